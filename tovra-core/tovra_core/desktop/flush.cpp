@@ -1,0 +1,121 @@
+// Handling collected changes, and the periodic comparison with the window server.
+#include <algorithm>
+
+#include "tovra_core/desktop/desktop.h"
+#include "tovra_core/desktop/entries.h"
+
+namespace tovra_core::desktop {
+
+void Desktop::flush(DesktopContext& cx) {
+  using Kind = platform::Change::Kind;
+  // Handled in a fixed order (by kind, pid, window) so that the jobs a batch queues
+  // come out the same however the set happens to be laid out.
+  std::vector<platform::Change> batch(pending.begin(), pending.end());
+  pending.clear();
+  std::sort(batch.begin(), batch.end(), [](const platform::Change& a, const platform::Change& b) {
+    return std::tie(a.kind, a.pid, a.window) < std::tie(b.kind, b.pid, b.window);
+  });
+
+  const bool lists_change = std::any_of(batch.begin(), batch.end(), [](const platform::Change& c) {
+    return c.kind == Kind::AppsChanged || c.kind == Kind::WindowsChanged;
+  });
+  const platform::WindowIds ids = lists_change ? system().window_ids_by_process() : platform::WindowIds{};
+  // Read at most once per batch, by the first focus change.
+  std::optional<std::vector<platform::Application>> running;
+
+  for (const auto& change : batch) {
+    switch (change.kind) {
+      case Kind::AppsChanged:
+        sync_applications(ids);
+        break;
+      case Kind::WindowsChanged:
+        jobs.push_back(Job{Job::Windows{change.pid, detail::ids_of(ids, change.pid)}});
+        break;
+      case Kind::WindowChanged:
+        if (AppEntry* entry = detail::find_entry(apps, change.pid)) {
+          auto& windows = entry->windows;
+          auto window = std::find_if(windows.begin(), windows.end(),
+                                     [&](const platform::Window& w) { return w.id == change.window; });
+          if (window != windows.end() && !system().refresh(*window)) windows.erase(window);
+        }
+        break;
+      case Kind::WindowDestroyed:
+        if (AppEntry* entry = detail::find_entry(apps, change.pid)) {
+          std::erase_if(entry->windows, [&](const platform::Window& w) { return w.id == change.window; });
+        }
+        break;
+      case Kind::FocusChanged: {
+        if (!running) running = system().running_applications();
+        for (auto& entry : apps) {
+          auto fresh = std::find_if(running->begin(), running->end(), [&](const platform::Application& a) {
+            return a.pid == entry.application.pid;
+          });
+          if (fresh != running->end()) entry.application.active = fresh->active;
+        }
+        if (AppEntry* entry = detail::find_entry(apps, change.pid)) {
+          entry->focused.reset();
+          if (entry->application.active) entry->focused = system().focused_window_of(change.pid);
+        }
+        break;
+      }
+      case Kind::SpaceChanged:
+        rescan_spaces();
+        for (auto& entry : apps) {
+          for (auto& window : entry.windows) system().refresh_spaces(window);
+        }
+        break;
+      case Kind::ScreensChanged:
+        screens = system().screens();
+        break;
+    }
+  }
+
+  follow();
+  schedule_scan(cx);
+  cx.notify();
+}
+
+void Desktop::reconcile(DesktopContext& cx) {
+  const auto ids = system().window_ids_by_process();
+  auto pids = [this] {
+    std::set<std::int32_t> set;
+    for (const auto& entry : apps) set.insert(entry.application.pid);
+    return set;
+  };
+  const auto before = pids();
+  sync_applications(ids);
+  bool changed = before != pids();
+
+  for (const auto& entry : apps) {
+    const std::int32_t pid = entry.application.pid;
+    auto server = ids.find(pid);
+    // An application without any window-server window is skipped, unless the model
+    // still shows windows of it: then all of them are gone and a listing drops them.
+    if (server == ids.end() && (entry.windows.empty() || entry.application.hidden)) continue;
+    if (detail::listing_queued(jobs, pid)) continue;
+    const std::set<std::uint32_t> server_ids = server == ids.end() ? std::set<std::uint32_t>{} : server->second;
+    const auto known = detail::known_ids(entry);
+    const auto missing = detail::missing_from(server_ids, known);
+    // A window the model shows that the window server no longer has. A hidden
+    // application's windows are never called vanished.
+    const bool vanished = !entry.application.hidden && !detail::missing_from(known, server_ids).empty();
+    bool due;
+    if (auto searched = unmatched.find(pid); searched != unmatched.end()) {
+      due = vanished || std::any_of(missing.begin(), missing.end(),
+                                    [&](std::uint32_t id) { return !searched->second.contains(id); });
+    } else {
+      due = vanished || !missing.empty();
+    }
+    if (!due) continue;
+    jobs.push_back(Job{Job::Windows{pid, server_ids}});
+    changed = true;
+  }
+
+  if (changed) {
+    follow();
+    cx.notify();
+  }
+  schedule_scan(cx);
+}
+
+}  // namespace tovra_core::desktop
