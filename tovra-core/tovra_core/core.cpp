@@ -2,14 +2,17 @@
 
 namespace tovra_core {
 
-Core Core::start(runtime::App&, platform::Platform& platform) {
+Core Core::start(runtime::App& app, platform::Platform& platform) {
   platform.bound_waits();
   Core core;
+  core.settings = app.create<settings::Settings>(
+      [&platform](runtime::Context<settings::Settings>&) { return settings::Settings::read(platform); });
   return core;
 }
 
-std::ostream& operator<<(std::ostream& out, const Core&) {
+std::ostream& operator<<(std::ostream& out, const Core& core) {
   out << "Core {";
+  out << " settings: " << core.settings.id();
   out << " }";
   return out;
 }

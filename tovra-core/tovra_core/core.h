@@ -8,10 +8,13 @@
 
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/runtime/app.h"
+#include "tovra_core/settings/settings.h"
 
 namespace tovra_core {
 
 struct Core {
+  runtime::Handle<settings::Settings> settings;
+
   // Creates every entity in the start-up order. Never fails: each entity treats what it
   // cannot read from the system as absent.
   static Core start(runtime::App& app, platform::Platform& platform);
