@@ -5,6 +5,7 @@ namespace tovra_core {
 Core Core::start(runtime::App& app, platform::Platform& platform) {
   platform.bound_waits();
   Core core;
+  core.desktop = desktop::Desktop::start(app, platform);
   core.settings = app.create<settings::Settings>(
       [&platform](runtime::Context<settings::Settings>&) { return settings::Settings::read(platform); });
   return core;
@@ -12,6 +13,7 @@ Core Core::start(runtime::App& app, platform::Platform& platform) {
 
 std::ostream& operator<<(std::ostream& out, const Core& core) {
   out << "Core {";
+  out << " desktop: " << core.desktop.id();
   out << " settings: " << core.settings.id();
   out << " }";
   return out;

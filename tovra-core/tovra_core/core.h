@@ -6,6 +6,7 @@
 //   Updates.
 #include <ostream>
 
+#include "tovra_core/desktop/desktop.h"
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/settings/settings.h"
@@ -13,6 +14,7 @@
 namespace tovra_core {
 
 struct Core {
+  runtime::Handle<desktop::Desktop> desktop;
   runtime::Handle<settings::Settings> settings;
 
   // Creates every entity in the start-up order. Never fails: each entity treats what it
