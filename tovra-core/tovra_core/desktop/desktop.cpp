@@ -9,16 +9,20 @@ runtime::Timer schedule(runtime::App& app, const runtime::Handle<Desktop>& deskt
 }
 
 runtime::Handle<Desktop> Desktop::start(runtime::App& app, platform::Platform& platform,
-                                        GrantedSubscriber subscribe_granted) {
+                                        const runtime::Handle<permissions::Permissions>& permissions) {
   return app.create<Desktop>([&](DesktopContext& cx) {
     Desktop desktop(platform);
     desktop.watcher = platform.watcher(watcher_for(app, cx.weak()));
-    if (subscribe_granted) {
-      desktop.granted = subscribe_granted([&app, weak = cx.weak()] {
-        if (auto handle = weak.upgrade()) {
-          app.update(*handle, [](Desktop& d, DesktopContext& cx) { d.refresh(cx); });
-        }
-      });
+    if (permissions) {
+      // Without Accessibility the windows could not be read: read everything once it
+      // is granted. Screen Recording does not concern the model.
+      desktop.granted = app.subscribe<permissions::Granted>(
+          permissions, [&app, weak = cx.weak()](const permissions::Granted& granted) {
+            if (granted.permission != permissions::Permission::Accessibility) return;
+            if (auto handle = weak.upgrade()) {
+              app.update(*handle, [](Desktop& d, DesktopContext& cx) { d.refresh(cx); });
+            }
+          });
     }
     desktop.screens = platform.screens();
     desktop.rescan_spaces();

@@ -28,6 +28,7 @@
 #include "tovra_core/desktop/app_entry.h"
 #include "tovra_core/desktop/job.h"
 #include "tovra_core/desktop/window_order.h"
+#include "tovra_core/permissions/permissions.h"
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/runtime/app.h"
 
@@ -56,19 +57,15 @@ struct PlacedWindow {
   const platform::Window* window = nullptr;
 };
 
-// Makes the Accessibility-granted subscription: given the work to run when the
-// Accessibility permission is granted, returns the subscription that keeps it wired.
-using GrantedSubscriber = std::function<runtime::Subscription(std::function<void()> on_accessibility_granted)>;
-
 class Desktop {
  public:
   // Creates the entity: makes the Watcher, subscribes to the Accessibility grant (which
   // runs `refresh`), reads screens, Spaces and applications, queues a `Windows` and an
   // `Icon` job for every application, registers them with the Watcher and arms the job
   // pass, the reconcile timer and the badge timer. Never fails: what cannot be read is
-  // absent. `subscribe_granted` may be empty (no refresh on a grant).
+  // absent. Without a `permissions` handle nothing refreshes on a grant.
   static runtime::Handle<Desktop> start(runtime::App& app, platform::Platform& platform,
-                                        GrantedSubscriber subscribe_granted = {});
+                                        const runtime::Handle<permissions::Permissions>& permissions = {});
 
   // --- Fields (read by views; changed only by the methods below) ---------------------
   std::optional<runtime::Timer> scan_timer;       // a job pass is pending
@@ -88,7 +85,7 @@ class Desktop {
   std::map<std::string, IconBytes> icons;  // by icon key
   platform::BadgeMap badges;               // the last Dock badge map
   std::unique_ptr<platform::Watcher> watcher;
-  runtime::Subscription granted;
+  runtime::Subscription granted;  // to the Granted events of Permissions
 
   // The platform the entity was started with.
   platform::Platform& system() const { return *system_; }
