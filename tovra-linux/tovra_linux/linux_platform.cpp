@@ -134,19 +134,20 @@ bool LinuxPlatform::command_held() {
   return false;
 }
 
-std::optional<std::string> LinuxPlatform::read_default(const std::string&) {
-  return std::nullopt;
+std::optional<std::string> LinuxPlatform::read_default(const std::string& key) {
+  return defaults_.read(key);
 }
 
-void LinuxPlatform::write_default(const std::string&, const std::string&) {
+void LinuxPlatform::write_default(const std::string& key, const std::string& value) {
+  defaults_.write(key, value);
 }
 
 bool LinuxPlatform::launches_at_login() {
-  return false;
+  return autostart_.enabled();
 }
 
-std::optional<std::string> LinuxPlatform::set_launches_at_login(bool) {
-  return std::nullopt;
+std::optional<std::string> LinuxPlatform::set_launches_at_login(bool on) {
+  return autostart_.set(on);
 }
 
 bool LinuxPlatform::is_trusted() {

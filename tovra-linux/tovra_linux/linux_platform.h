@@ -5,6 +5,8 @@
 // only routes the calls.
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/runtime/app.h"
+#include "tovra_linux/config/autostart.h"
+#include "tovra_linux/config/defaults_file.h"
 
 namespace tovra_linux {
 
@@ -68,6 +70,8 @@ class LinuxPlatform final : public Platform {
 
  private:
   tovra_core::runtime::App& app_;
+  config::DefaultsFile defaults_;
+  config::Autostart autostart_;
 };
 
 }  // namespace tovra_linux
