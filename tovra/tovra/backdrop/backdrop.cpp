@@ -1,0 +1,100 @@
+#include "tovra/backdrop/backdrop.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "tovra/overlay/overlay.h"
+#include "tovra/x11/window_hints.h"
+
+namespace tovra::backdrop {
+
+namespace {
+
+// The material: a sidebar grey, translucent over a compositor and opaque without one.
+constexpr QRgb light_material = qRgb(236, 236, 240);
+constexpr QRgb dark_material = qRgb(40, 40, 44);
+constexpr int translucent_alpha = 214;  // 0.84
+constexpr QRgb light_edge = qRgba(0, 0, 0, 30);
+constexpr QRgb dark_edge = qRgba(255, 255, 255, 36);
+
+bool is_dark(const QWidget* widget) { return widget->palette().color(QPalette::Window).lightness() < 128; }
+
+class Surface final : public QWidget {
+ public:
+  Surface(QWidget* window, Edge edge, double radius) : QWidget(window), edge_(edge), radius_(radius) {
+    setObjectName(QStringLiteral("tovra_backdrop"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    window->installEventFilter(this);
+    follow();
+  }
+
+  void follow() {
+    QWidget* window = parentWidget();
+    const QRectF rect = surface_rect(window->size(), edge_, radius_);
+    setGeometry(rect.toAlignedRect());
+    lower();
+    if (!window->testAttribute(Qt::WA_TranslucentBackground)) {
+      // No alpha channel to cut the corners with: shape the window itself.
+      QPainterPath path;
+      path.addRoundedRect(rect, radius_, radius_);
+      window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) follow();
+    return false;
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = is_dark(this);
+    QColor fill = QColor::fromRgb(dark ? dark_material : light_material);
+    if (parentWidget()->testAttribute(Qt::WA_TranslucentBackground)) fill.setAlpha(translucent_alpha);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(QColor::fromRgba(dark ? dark_edge : light_edge), 1));
+    painter.drawPath(path);
+  }
+
+ private:
+  Edge edge_;
+  double radius_;
+};
+
+}  // namespace
+
+QRectF surface_rect(QSizeF window, Edge edge, double radius) {
+  switch (edge) {
+    case Edge::Left:
+      return QRectF(-radius, 0, window.width() + radius, window.height());
+    case Edge::Right:
+      return QRectF(0, 0, window.width() + radius, window.height());
+    case Edge::Rounded:
+      break;
+  }
+  return QRectF(QPointF(0, 0), window);
+}
+
+bool install(QWidget* window, Edge edge, double radius) {
+  if (!window || !window->isWindow() || window->property(overlay::closed_property).toBool()) return false;
+  if (auto* old = window->findChild<QWidget*>(QStringLiteral("tovra_backdrop"), Qt::FindDirectChildrenOnly)) {
+    delete old;
+  }
+  auto* surface = new Surface(window, edge, radius);
+  surface->show();
+  if (window->testAttribute(Qt::WA_TranslucentBackground)) x11::request_blur_behind(window->windowHandle());
+  return true;
+}
+
+bool install_backdrop(QWidget* window, tovra_core::platform::Side side, double radius) {
+  return install(window, side == tovra_core::platform::Side::Left ? Edge::Left : Edge::Right, radius);
+}
+
+bool install_rounded_backdrop(QWidget* window, double radius) { return install(window, Edge::Rounded, radius); }
+
+}  // namespace tovra::backdrop

@@ -1,0 +1,34 @@
+#pragma once
+// The entity handles the views work with, taken from Core once at start-up, with the
+// platform the entities run on. Views copy it freely; handles keep their entities alive.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tovra_core/appearance/appearance.h"
+#include "tovra_core/desktop/desktop.h"
+#include "tovra_core/permissions/permissions.h"
+#include "tovra_core/platform/platform.h"
+#include "tovra_core/runtime/app.h"
+#include "tovra_core/settings/settings.h"
+
+namespace tovra {
+
+struct Model {
+  tovra_core::runtime::App* app = nullptr;
+  tovra_core::platform::Platform* platform = nullptr;
+  tovra_core::runtime::Handle<tovra_core::desktop::Desktop> desktop;
+  tovra_core::runtime::Handle<tovra_core::permissions::Permissions> permissions;
+  tovra_core::runtime::Handle<tovra_core::appearance::Appearance> appearance;
+  tovra_core::runtime::Handle<tovra_core::settings::Settings> settings;
+
+  // The window previews: rest the pointer on a window (none: on nothing) at a screen
+  // scale, and dismiss the preview. Empty functions do nothing.
+  std::function<void(const std::optional<tovra_core::platform::Window>&, double scale)> rest_on;
+  std::function<void()> dismiss_preview;
+  // The update check: the newer version when one is known, and opening its download.
+  std::function<std::optional<std::string>()> latest_version;
+  std::function<void()> download_update;
+};
+
+}  // namespace tovra

@@ -1,0 +1,312 @@
+#include "tovra/panel/edge_panel.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "tovra/menus/menus.h"
+#include "tovra/overlay/overlay.h"
+#include "tovra/permission/permission_view.h"
+#include "tovra/rows/rows.h"
+#include "tovra/sections/sections.h"
+#include "tovra/theme/motion.h"
+
+namespace tovra::panel {
+
+using tovra_core::appearance::Appearance;
+using tovra_core::desktop::Desktop;
+using tovra_core::permissions::Permissions;
+using tovra_core::platform::Screen;
+using tovra_core::runtime::App;
+using tovra_core::settings::Settings;
+
+namespace {
+
+// Runs an action of the user and delivers its notifications at once: Qt's event
+// handlers are not checkpoints of the runtime.
+std::function<void()> acting(App& app, std::function<void()> action) {
+  if (!action) return {};
+  return [&app, action = std::move(action)] {
+    action();
+    app.flush_effects();
+  };
+}
+
+std::string space_key(const tovra_core::platform::Space& space) { return "space:" + std::to_string(space.id); }
+
+}  // namespace
+
+SlideTimes slide_times(const Model& model) {
+  const bool reduced = model.app->read(model.appearance, [](const Appearance& a) { return a.reduces_motion; });
+  const auto motion = theme::Motion::of(reduced);
+  return SlideTimes{motion.slide_out, motion.slide_in};
+}
+
+theme::Brightness brightness_of(const QWidget* widget) {
+  return widget->palette().color(QPalette::Window).lightness() < 128 ? theme::Brightness::Dark
+                                                                     : theme::Brightness::Light;
+}
+
+std::vector<TileItem> panel_items(const Model& model, std::uint32_t display_id, const theme::Design& design,
+                                  Side icon_side) {
+  App& app = *model.app;
+  std::vector<TileItem> items;
+  app.read(model.desktop, [&](const Desktop& desktop) {
+    const auto screen = desktop.screen(display_id);
+    if (!screen) return;
+    rows::Rows rows{design, model, screen->scale, icon_side};
+
+    items.push_back(TileItem{"header",
+                             [design, icon_side](rows::VisualState s) { return sections::header(design, s, icon_side); },
+                             acting(app, [model] { menus::tovra_menu(model); }), {}, {}});
+
+    auto row_item = [&](std::string key, rows::PanelRow row) {
+      const rows::Look look = row.look();
+      return TileItem{std::move(key),
+                      [look, design, icon_side](rows::VisualState s) {
+                        return rows::template_tile(look, design, s, icon_side);
+                      },
+                      acting(app, std::move(row.press)), acting(app, std::move(row.secondary)),
+                      row.hover ? std::function<void(bool)>([&app, hover = std::move(row.hover)](bool inside) {
+                        hover(inside);
+                        app.flush_effects();
+                      })
+                                : std::function<void(bool)>()};
+    };
+
+    for (const auto* entry : desktop.windowless()) {
+      items.push_back(row_item("app:" + std::to_string(entry->application.pid), rows.application(*entry)));
+    }
+    for (const auto& space : desktop.spaces_of(screen->uuid)) {
+      const bool showing = desktop.is_showing(space);
+      const auto look = sections::marker(sections::marker_label(space), showing, design);
+      items.push_back(TileItem{
+          space_key(space),
+          [look, design, icon_side](rows::VisualState s) { return sections::marker_tile(look, design, s, icon_side); },
+          acting(app,
+                 [model, space] {
+                   model.app->update(model.desktop,
+                                     [&](Desktop& d, tovra_core::desktop::DesktopContext& cx) { d.switch_to(space, cx); });
+                 }),
+          {}, {}});
+      for (const auto& placed : desktop.windows_on(space.id)) {
+        items.push_back(row_item(space_key(space) + ":window:" + std::to_string(placed.window->id),
+                                 rows.window(*placed.entry, *placed.window, showing)));
+      }
+    }
+  });
+  return items;
+}
+
+EdgePanel::EdgePanel(Model model, std::uint32_t display_id, QWidget* host)
+    : QWidget(host), model_(std::move(model)), display_id_(display_id), host_(host) {
+  setObjectName(QStringLiteral("tovra_edge_panel"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  App& app = *model_.app;
+
+  const Layout layout = app.read(model_.settings, [](const Settings& s) { return Layout{s.panel_side, s.panel_reveal}; });
+  const bool tucked = app.read(model_.desktop, [&](const Desktop& d) {
+    const auto screen = d.screen(display_id_);
+    return screen && d.is_full_screen(screen->uuid);
+  });
+
+  PanelServices services;
+  services.screen = [this]() -> std::optional<Screen> {
+    return model_.app->read(model_.desktop, [&](const Desktop& d) { return d.screen(display_id_); });
+  };
+  services.pointer = [this] { return model_.platform->pointer_location(); };
+  services.accessibility_granted = [this] {
+    return model_.app->read(model_.permissions, [](const Permissions& p) { return p.accessibility_granted; });
+  };
+  services.motion = [this] { return slide_times(model_); };
+  services.dismiss_preview = [this] {
+    if (model_.dismiss_preview) model_.dismiss_preview();
+  };
+  services.rebuild = [this] { schedule_rebuild(); };
+  state_ = std::make_unique<EdgePanelState>(app, display_id_, layout, tucked, std::move(services));
+  state_->attach(this);
+
+  geometry_ = PanelGeometry{static_cast<double>(host_->width()), icon_side(layout)};
+
+  viewport_ = new QScrollArea(this);
+  viewport_->setObjectName(QStringLiteral("tovra_panel_viewport"));
+  viewport_->setFrameShape(QFrame::NoFrame);
+  viewport_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  viewport_->setWidgetResizable(false);
+  viewport_->setAttribute(Qt::WA_TranslucentBackground);
+  viewport_->viewport()->setAutoFillBackground(false);
+  viewport_->setStyleSheet(QStringLiteral("background: transparent;"));
+
+  host_->installEventFilter(this);
+  setGeometry(host_->rect());
+  place_viewport();
+
+  subscriptions_.push_back(app.observe(model_.desktop, [this] { schedule_rebuild(); }));
+  subscriptions_.push_back(app.observe(model_.settings, [this] { schedule_rebuild(); }));
+  subscriptions_.push_back(app.observe(model_.permissions, [this] { schedule_rebuild(); }));
+  subscriptions_.push_back(app.observe(model_.appearance, [this] { schedule_rebuild(); }));
+
+  rebuild();
+  state_->dependencies_changed();
+}
+
+EdgePanel::~EdgePanel() {
+  subscriptions_.clear();
+  if (frame_animation_) frame_animation_->stop();
+  state_.reset();
+}
+
+void EdgePanel::schedule_rebuild() {
+  // Many notifications in one turn make one rebuild.
+  if (rebuild_pending_) return;
+  rebuild_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    rebuild_pending_ = false;
+    rebuild();
+  });
+}
+
+void EdgePanel::rebuild() {
+  App& app = *model_.app;
+  const Layout layout = app.read(model_.settings, [](const Settings& s) { return Layout{s.panel_side, s.panel_reveal}; });
+  const bool tucked = app.read(model_.desktop, [&](const Desktop& d) {
+    const auto screen = d.screen(display_id_);
+    return screen && d.is_full_screen(screen->uuid);
+  });
+  state_->configure(layout, tucked);
+  geometry_.icon_side = icon_side(layout);
+  place_viewport();
+
+  const auto design = theme::Design::of(app, brightness_of(this), model_.appearance);
+  const bool granted = app.read(model_.permissions, [](const Permissions& p) { return p.accessibility_granted; });
+  if (!granted) {
+    show_permission_view(design);
+  } else {
+    set_content(panel_items(model_, display_id_, design, geometry_.icon_side));
+  }
+  report_content_height();
+}
+
+std::vector<TileWidget*> EdgePanel::tiles() const { return permission_view_ ? std::vector<TileWidget*>{} : tiles_; }
+
+void EdgePanel::set_content(std::vector<TileItem> items) {
+  if (permission_view_) {
+    delete permission_view_;
+    permission_view_ = nullptr;
+    content_ = nullptr;
+  }
+  if (!content_) {
+    content_ = new QWidget;
+    content_->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    viewport_->setWidget(content_);
+    tiles_.clear();
+  }
+  auto* column = static_cast<QVBoxLayout*>(content_->layout());
+  // Reuse the widget of every key still present, so hover states and animations carry
+  // over; make the missing ones; drop the rest.
+  std::map<std::string, TileWidget*> existing;
+  for (auto* tile : tiles_) existing.emplace(tile->key(), tile);
+  std::vector<TileWidget*> next;
+  next.reserve(items.size());
+  for (auto& item : items) {
+    TileWidget* tile = nullptr;
+    auto found = existing.find(item.key);
+    if (found != existing.end()) {
+      tile = found->second;
+      existing.erase(found);
+    } else {
+      tile = new TileWidget(&geometry_, content_);
+    }
+    tile->set_item(std::move(item));
+    next.push_back(tile);
+  }
+  for (auto& [key, tile] : existing) delete tile;
+  while (column->count() > 0) delete column->takeAt(0);
+  for (auto* tile : next) {
+    column->addWidget(tile);
+    tile->show();
+  }
+  tiles_ = std::move(next);
+  content_->setFixedSize(static_cast<int>(rows::tile_width), static_cast<int>(rows::tile_height) * static_cast<int>(tiles_.size()));
+}
+
+void EdgePanel::show_permission_view(const theme::Design& design) {
+  if (permission_view_) {
+    delete permission_view_;
+    permission_view_ = nullptr;
+  }
+  tiles_.clear();
+  auto* view = new permission::PermissionView(*model_.app, design, model_.permissions, nullptr);
+  view->setFixedWidth(static_cast<int>(open_width));
+  view->setFixedHeight(view->height_for(static_cast<int>(open_width)));
+  permission_view_ = view;
+  content_ = view;
+  viewport_->setWidget(view);
+}
+
+void EdgePanel::report_content_height() {
+  if (!content_) return;
+  state_->content_height_reported(content_->height());
+}
+
+void EdgePanel::place_viewport() {
+  const int width = static_cast<int>(open_width);
+  const int x = content_aligned_left(state_->layout()) ? 0 : this->width() - width;
+  viewport_->setGeometry(x, 0, width, height());
+}
+
+bool EdgePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == host_) {
+    switch (event->type()) {
+      case QEvent::Resize:
+        setGeometry(host_->rect());
+        geometry_.visible_width = host_->width();
+        place_viewport();
+        for (auto* tile : tiles_) tile->update();
+        break;
+      case QEvent::Enter:
+        state_->pointer_entered();
+        model_.app->flush_effects();
+        break;
+      case QEvent::Leave:
+        state_->pointer_left();
+        model_.app->flush_effects();
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void EdgePanel::set_frame(const Frame& rect, std::optional<Duration> animation) {
+  const QRect target(qRound(rect.x), qRound(rect.y), qRound(rect.width), qRound(rect.height));
+  if (frame_animation_) frame_animation_->stop();
+  if (!animation) {
+    host_->setGeometry(target);
+    return;
+  }
+  auto* run = new QPropertyAnimation(host_, "geometry", this);
+  // The window system's ease-in-ease-out: a cubic Bézier through (0.42, 0) and (0.58, 1).
+  QEasingCurve curve(QEasingCurve::BezierSpline);
+  curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+  run->setEasingCurve(curve);
+  run->setDuration(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*animation).count()));
+  run->setStartValue(host_->geometry());
+  run->setEndValue(target);
+  frame_animation_ = run;
+  run->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void EdgePanel::set_alpha(double alpha) { overlay::set_alpha(host_, alpha); }
+
+}  // namespace tovra::panel

@@ -1,0 +1,313 @@
+#include "tovra/panel/tile_widget.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <chrono>
+#include <map>
+#include <memory>
+
+#include "tovra/icon_font.h"
+#include "tovra/theme/text_style.h"
+
+namespace tovra::panel {
+
+using rows::Curve;
+using rows::Tile;
+using rows::VisualState;
+
+namespace {
+
+// Repaint interval while something animates.
+constexpr int frame_interval_ms = 16;
+
+double ms(tovra_core::runtime::Duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+QColor to_qcolor(const theme::Argb& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
+
+QRectF to_rect(const rows::Box& b) { return QRectF(b.x, b.y, b.width, b.height); }
+
+QFont font_of(const theme::TextStyle& style) {
+  QFont font = style.family == theme::system_text_family ? QFontDatabase::systemFont(QFontDatabase::GeneralFont)
+                                                         : QFont(QString::fromStdString(style.family));
+  // The program's sizes are points of a 1:1 backing, that is, logical pixels here.
+  font.setPixelSize(static_cast<int>(style.size + 0.5));
+  font.setWeight(static_cast<QFont::Weight>(style.weight));
+  return font;
+}
+
+// Decoded icons by their shared PNG bytes; entries whose bytes are gone are dropped.
+QPixmap icon_pixmap(const tovra_core::desktop::IconBytes& bytes) {
+  struct Cached {
+    std::weak_ptr<const tovra_core::platform::Bytes> bytes;
+    QPixmap pixmap;
+  };
+  static std::map<const void*, Cached> cache;
+  if (!bytes) return {};
+  auto found = cache.find(bytes.get());
+  if (found != cache.end() && !found->second.bytes.expired()) return found->second.pixmap;
+  for (auto it = cache.begin(); it != cache.end();) it = it->second.bytes.expired() ? cache.erase(it) : std::next(it);
+  QPixmap pixmap;
+  pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()), "PNG");
+  cache[bytes.get()] = Cached{bytes, pixmap};
+  return pixmap;
+}
+
+void set_channels(Animated (&channels)[4], const theme::Argb& c, double now, double duration, Curve curve,
+                  bool animate) {
+  const double values[4] = {c.alpha, c.red, c.green, c.blue};
+  for (int i = 0; i < 4; ++i) {
+    if (animate) {
+      channels[i].animate(values[i], now, duration, curve);
+    } else {
+      channels[i].set(values[i]);
+    }
+  }
+}
+
+QColor channels_color(const Animated (&channels)[4], double now) {
+  return QColor::fromRgbF(channels[1].value(now), channels[2].value(now), channels[3].value(now),
+                          channels[0].value(now));
+}
+
+bool any_running(const Animated (&channels)[4], double now) {
+  for (const auto& c : channels) {
+    if (c.running(now)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+double ease(Curve curve, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  switch (curve) {
+    case Curve::Linear:
+      return t;
+    case Curve::EaseOutCubic:
+      return 1 - (1 - t) * (1 - t) * (1 - t);
+    case Curve::EaseInOutCubic:
+      return t < 0.5 ? 4 * t * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) * (-2 * t + 2) / 2;
+  }
+  return t;
+}
+
+void Animated::set(double value) {
+  from_ = to_ = value;
+  duration_ = 0;
+}
+
+void Animated::animate(double target, double now_ms, double duration_ms, Curve curve) {
+  if (target == to_ && !running(now_ms)) return;
+  from_ = value(now_ms);
+  to_ = target;
+  start_ = now_ms;
+  duration_ = duration_ms;
+  curve_ = curve;
+}
+
+double Animated::value(double now_ms) const {
+  if (duration_ <= 0 || now_ms >= start_ + duration_) return to_;
+  return from_ + (to_ - from_) * ease(curve_, (now_ms - start_) / duration_);
+}
+
+bool Animated::running(double now_ms) const { return duration_ > 0 && now_ms < start_ + duration_; }
+
+TileWidget::TileWidget(const PanelGeometry* geometry, QWidget* parent) : QWidget(parent), geometry_(geometry) {
+  setAttribute(Qt::WA_Hover, false);
+  setMouseTracking(false);
+  setFixedSize(static_cast<int>(rows::tile_width), static_cast<int>(rows::tile_height));
+  clock_.start();
+  frames_.setInterval(frame_interval_ms);
+  QObject::connect(&frames_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+QSize TileWidget::sizeHint() const {
+  return QSize(static_cast<int>(rows::tile_width), static_cast<int>(tile_.height));
+}
+
+double TileWidget::now() const { return static_cast<double>(clock_.elapsed()); }
+
+void TileWidget::set_item(TileItem item) {
+  const bool same_key = built_ && item.key == item_.key;
+  item_ = std::move(item);
+  // A new key is another tile in a reused widget: no animation from the old one's look,
+  // and the visual state starts at rest.
+  if (!same_key) state_ = VisualState::Rest;
+  apply(same_key);
+}
+
+void TileWidget::set_state(VisualState state) {
+  if (state == state_) return;
+  state_ = state;
+  apply(true);
+}
+
+void TileWidget::apply(bool animate) {
+  if (!item_.build) return;
+  tile_ = item_.build(state_);
+  const double t = now();
+  set_channels(background_, tile_.background.color, t, ms(tile_.background.duration), tile_.curve, animate);
+  set_channels(ring_, tile_.icon.ring, t, ms(tile_.icon.ring_duration), tile_.curve, animate);
+  if (animate) {
+    opacity_.animate(tile_.icon.opacity, t, ms(tile_.icon.dim_duration), tile_.curve);
+  } else {
+    opacity_.set(tile_.icon.opacity);
+  }
+  if (tile_.icon.marker) {
+    const auto& m = *tile_.icon.marker;
+    const double d = ms(m.duration);
+    set_channels(marker_fill_, m.fill, t, d, m.curve, animate && built_);
+    set_channels(marker_border_, m.border, t, d, m.curve, animate && built_);
+    set_channels(marker_text_, m.text_color, t, d, m.curve, animate && built_);
+  }
+  built_ = true;
+  if (animate) frames_.start();
+  update();
+}
+
+void TileWidget::tick() {
+  const double t = now();
+  update();
+  if (!any_running(background_, t) && !any_running(ring_, t) && !opacity_.running(t) &&
+      !any_running(marker_fill_, t) && !any_running(marker_border_, t) && !any_running(marker_text_, t)) {
+    frames_.stop();
+  }
+}
+
+void TileWidget::enterEvent(QEnterEvent*) {
+  set_state(VisualState::Hover);
+  if (item_.hover) item_.hover(true);
+}
+
+void TileWidget::leaveEvent(QEvent*) {
+  set_state(VisualState::Rest);
+  if (item_.hover) item_.hover(false);
+}
+
+void TileWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    set_state(VisualState::Pressed);
+  } else if (event->button() == Qt::RightButton && item_.secondary) {
+    // The menu runs a nested loop; hold the action so a rebuild meanwhile cannot drop it.
+    auto secondary = item_.secondary;
+    secondary();
+  }
+}
+
+void TileWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || state_ != VisualState::Pressed) return;
+  const bool inside = rect().contains(event->position().toPoint());
+  set_state(inside ? VisualState::Hover : VisualState::Rest);
+  if (inside && item_.press) {
+    auto press = item_.press;
+    press();
+  }
+}
+
+void TileWidget::paintEvent(QPaintEvent*) {
+  const double t = now();
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+
+  // The pill.
+  const auto insets = rows::pill_insets(geometry_ ? std::optional<PanelGeometry>(*geometry_) : std::nullopt);
+  const QRectF pill = QRectF(0, 0, rows::tile_width, tile_.height)
+                          .adjusted(insets.left, insets.top, -insets.right, -insets.bottom);
+  if (pill.width() > 0) {
+    QPainterPath path;
+    path.addRoundedRect(pill, rows::pill_radius, rows::pill_radius);
+    p.fillPath(path, channels_color(background_, t));
+  }
+
+  // The label, towards the icon.
+  if (!tile_.label.empty()) {
+    const QRectF box = to_rect(rows::label_box(tile_.icon_side));
+    const QFont font = font_of(tile_.label_style);
+    p.setFont(font);
+    p.setPen(to_qcolor(tile_.label_style.color));
+    const QString text = QFontMetrics(font).elidedText(QString::fromStdString(tile_.label), Qt::ElideRight,
+                                                       static_cast<int>(box.width()));
+    const Qt::Alignment side = tile_.icon_side == Side::Right ? Qt::AlignRight : Qt::AlignLeft;
+    p.drawText(box, side | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  }
+
+  // The icon tile: image or glyph or marker, the ring, at the icon opacity.
+  const QRectF icon = to_rect(rows::icon_box(tile_.icon_side));
+  const QRectF slot = to_rect(rows::icon_slot_box(tile_.icon_side));
+  p.save();
+  p.setOpacity(opacity_.value(t));
+  if (tile_.icon.image) {
+    const QPixmap pixmap = icon_pixmap(tile_.icon.image);
+    if (!pixmap.isNull()) p.drawPixmap(icon, pixmap, QRectF(pixmap.rect()));
+  }
+  if (tile_.icon.glyph) {
+    p.setFont(font_of(tile_.icon.glyph->style));
+    p.setPen(to_qcolor(tile_.icon.glyph->style.color));
+    const char32_t code = tile_.icon.glyph->code_point;
+    p.drawText(slot, Qt::AlignCenter, QString::fromUcs4(&code, 1));
+  }
+  if (tile_.icon.marker) {
+    const auto& m = *tile_.icon.marker;
+    const QRectF box(slot.center().x() - rows::marker_side / 2, slot.center().y() - rows::marker_side / 2,
+                     rows::marker_side, rows::marker_side);
+    QPainterPath path;
+    const double half = rows::marker_border / 2;
+    path.addRoundedRect(box.adjusted(half, half, -half, -half), rows::marker_radius, rows::marker_radius);
+    p.fillPath(path, channels_color(marker_fill_, t));
+    p.setPen(QPen(channels_color(marker_border_, t), rows::marker_border));
+    p.drawPath(path);
+    theme::TextStyle style = tile_.label_style;
+    style.family = theme::system_text_family;
+    style.size = rows::marker_text_size;
+    style.weight = rows::marker_text_weight;
+    p.setFont(font_of(style));
+    p.setPen(channels_color(marker_text_, t));
+    p.drawText(box, Qt::AlignCenter, QString::fromStdString(m.label));
+  }
+  const QColor ring = channels_color(ring_, t);
+  if (ring.alpha() > 0) {
+    const double half = rows::ring_width / 2;
+    QPainterPath path;
+    path.addRoundedRect(icon.adjusted(half, half, -half, -half), rows::ring_radius, rows::ring_radius);
+    p.setPen(QPen(ring, rows::ring_width));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+  }
+  p.restore();
+
+  // The badge, over the icon's outer top corner.
+  if (tile_.icon.badge) {
+    const auto& badge = *tile_.icon.badge;
+    if (badge.kind == rows::Badge::Kind::Counter) {
+      theme::TextStyle style{theme::system_text_family, rows::badge_text_weight, tile_.icon.badge_text,
+                             rows::badge_text_size};
+      const QFont font = font_of(style);
+      const QString text = QString::fromStdString(badge.text);
+      const double width = std::max(QFontMetricsF(font).horizontalAdvance(text) + 2 * rows::badge_padding,
+                                    rows::badge_height);
+      const QRectF box = to_rect(rows::badge_box(tile_.icon_side, width, rows::badge_height));
+      QPainterPath path;
+      path.addRoundedRect(box, rows::badge_radius, rows::badge_radius);
+      p.fillPath(path, to_qcolor(tile_.icon.badge_fill));
+      p.setFont(font);
+      p.setPen(to_qcolor(tile_.icon.badge_text));
+      p.drawText(box, Qt::AlignCenter, text);
+    } else {
+      const QRectF box = to_rect(rows::badge_box(tile_.icon_side, rows::dot_side, rows::dot_side));
+      QPainterPath path;
+      path.addRoundedRect(box, rows::dot_radius, rows::dot_radius);
+      p.fillPath(path, to_qcolor(tile_.icon.badge_fill));
+    }
+  }
+}
+
+}  // namespace tovra::panel

@@ -1,0 +1,87 @@
+#include "tovra/windows/host_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include "tovra/overlay/overlay.h"
+#include "tovra/x11/window_hints.h"
+
+namespace tovra::windows {
+
+HostWindow::HostWindow(const std::string& title, const WindowAttributes& attributes)
+    : QWidget(nullptr), attributes_(attributes) {
+  setWindowTitle(QString::fromStdString(title));
+  Qt::WindowFlags flags = Qt::Window;
+  if (!attributes.decorated) flags |= Qt::FramelessWindowHint;
+  if (!attributes.activated) flags |= Qt::WindowDoesNotAcceptFocus;
+  if (attributes.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  setWindowFlags(flags);
+  if (!attributes.activated) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // A panel-like window: the window manager keeps it undecorated, unfocused, out of
+    // task lists and on top of ordinary windows.
+    setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+  }
+  // Transparency needs a compositor on X11; without one the window stays opaque and the
+  // backdrop shapes it instead.
+  if (attributes.transparent && x11::compositing()) setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void HostWindow::close_now() {
+  closed_ = true;
+  setProperty(overlay::closed_property, true);
+  close();
+  deleteLater();
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (close_requested_) close_requested_();
+}
+
+bool can_open_windows() { return qGuiApp && !QGuiApplication::screens().isEmpty(); }
+
+tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, std::string title,
+                                         std::optional<QPoint> position, QSize size, WindowAttributes attributes,
+                                         std::function<void(WindowResult)> done) {
+  auto channel = app.channel<WindowResult>([done = std::move(done)](std::optional<WindowResult> result) {
+    done(result ? std::move(*result) : WindowResult{std::string("the window request was dropped")});
+  });
+  auto task = std::move(channel.second);
+  app.post([sender = std::make_shared<tovra_core::runtime::Sender<WindowResult>>(std::move(channel.first)),
+            title = std::move(title), position, size, attributes]() mutable {
+    auto* window = new HostWindow(title, attributes);
+    if (position) {
+      window->setGeometry(QRect(*position, size));
+    } else {
+      window->resize(size);
+    }
+    if (!attributes.resizable) window->setFixedSize(size);
+    window->winId();  // creates the native window, so the hints below have a target
+    if (!window->windowHandle()) {
+      delete window;
+      sender->send(std::string("no native window could be created"));
+      return;
+    }
+    if (!attributes.resizable) {
+      // The program still moves and resizes the window itself.
+      window->setMinimumSize(1, 1);
+      window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (attributes.every_desktop) {
+      x11::skip_taskbar_and_pager(window->windowHandle());
+      x11::set_on_every_desktop(window->windowHandle());
+    }
+    if (attributes.visible) window->show();
+    sender->send(window);
+  });
+  return task;
+}
+
+}  // namespace tovra::windows

@@ -1,0 +1,38 @@
+#pragma once
+// The EWMH hints of the program's own windows that Qt has no flag for. Each is one
+// property write or one client message on Qt's own X connection; on another platform
+// plugin (or without a native window) every call does nothing and reports false.
+#include <QtGlobal>
+
+class QWindow;
+
+namespace tovra::x11 {
+
+// The desktop number that means "every desktop" in _NET_WM_DESKTOP.
+inline constexpr quint32 all_desktops = 0xFFFFFFFF;
+
+// True when the application runs on an X11 display.
+bool available();
+
+// Puts the window on every desktop: writes _NET_WM_DESKTOP 0xFFFFFFFF (read by the
+// window manager at map time) and, for a mapped window, also asks the window manager
+// with a client message. Adds _NET_WM_STATE_STICKY before map.
+bool set_on_every_desktop(QWindow* window);
+
+// Adds _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER before the window is
+// mapped (Qt merges its own states into the property when it maps the window).
+bool skip_taskbar_and_pager(QWindow* window);
+
+// Raises the window to the top of its stacking layer (a restack request to the window
+// manager, and a direct configure for the unmanaged case).
+bool raise(QWindow* window);
+
+// True when a compositing manager owns _NET_WM_CM_S<screen>, so window transparency
+// and opacity take effect.
+bool compositing();
+
+// Asks a compositor that offers it to blur what lies behind the whole window
+// (_KDE_NET_WM_BLUR_BEHIND_REGION with an empty region).
+bool request_blur_behind(QWindow* window);
+
+}  // namespace tovra::x11
