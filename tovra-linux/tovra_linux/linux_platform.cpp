@@ -1,5 +1,10 @@
 #include "tovra_linux/linux_platform.h"
 
+#include "tovra_linux/browser/browser.h"
+#include "tovra_linux/http/http.h"
+#include "tovra_linux/permissions/permissions.h"
+#include "tovra_linux/portal/portal.h"
+
 namespace tovra_linux {
 
 using tovra_core::runtime::Duration;
@@ -151,45 +156,47 @@ std::optional<std::string> LinuxPlatform::set_launches_at_login(bool on) {
 }
 
 bool LinuxPlatform::is_trusted() {
-  return false;
+  return permissions::is_trusted();
 }
 
 bool LinuxPlatform::request_trust() {
-  return false;
+  return permissions::request_trust();
 }
 
 bool LinuxPlatform::has_screen_recording() {
-  return false;
+  return permissions::has_screen_recording();
 }
 
 bool LinuxPlatform::request_screen_recording() {
-  return false;
+  return permissions::request_screen_recording();
 }
 
 void LinuxPlatform::open_accessibility_settings() {
+  permissions::open_accessibility_settings();
 }
 
 void LinuxPlatform::open_screen_recording_settings() {
+  permissions::open_screen_recording_settings();
 }
 
 std::optional<Rgb> LinuxPlatform::accent_color() {
-  return std::nullopt;
+  return portal::accent_color();
 }
 
 bool LinuxPlatform::reduces_motion() {
-  return false;
+  return portal::reduces_motion();
 }
 
-std::unique_ptr<Observer> LinuxPlatform::observe_appearance(std::function<void()>) {
-  return {};
+std::unique_ptr<Observer> LinuxPlatform::observe_appearance(std::function<void()> changed) {
+  return portal::observe(std::move(changed));
 }
 
-bool LinuxPlatform::open_url(const std::string&) {
-  return false;
+bool LinuxPlatform::open_url(const std::string& address) {
+  return browser::open_url(address);
 }
 
-HttpResult LinuxPlatform::http_get(const HttpRequest&) {
-  return {};
+HttpResult LinuxPlatform::http_get(const HttpRequest& request) {
+  return http::get(request);
 }
 
 }  // namespace tovra_linux
