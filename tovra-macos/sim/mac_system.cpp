@@ -746,6 +746,7 @@ std::uint32_t MacSystem::add_window(WindowSpec spec) {
   auto id = w.id;
   ElementId app_element{w.pid, system::application_uid};
   s.post_ax(w.pid, app_element, ElementId{w.pid, w.uid}, "AXWindowCreated");
+  s.post_app(w.pid, "AXFocusedWindowChanged");
   s.windows[id] = std::move(w);
   return id;
 }
