@@ -6,16 +6,22 @@
 //   Updates.
 #include <ostream>
 
+#include "tovra_core/appearance/appearance.h"
 #include "tovra_core/desktop/desktop.h"
+#include "tovra_core/permissions/permissions.h"
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/settings/settings.h"
+#include "tovra_core/updates/updates.h"
 
 namespace tovra_core {
 
 struct Core {
   runtime::Handle<desktop::Desktop> desktop;
+  runtime::Handle<permissions::Permissions> permissions;
+  runtime::Handle<appearance::Appearance> appearance;
   runtime::Handle<settings::Settings> settings;
+  runtime::Handle<updates::Updates> updates;
 
   // Creates every entity in the start-up order. Never fails: each entity treats what it
   // cannot read from the system as absent.
