@@ -10,6 +10,10 @@
 
 namespace tovra_linux {
 
+namespace x11 {
+class Backend;
+}
+
 using namespace tovra_core::platform;
 
 class LinuxPlatform final : public Platform {
@@ -70,6 +74,7 @@ class LinuxPlatform final : public Platform {
 
  private:
   tovra_core::runtime::App& app_;
+  std::unique_ptr<x11::Backend> x11_;  // null when no X server answers
   config::DefaultsFile defaults_;
   config::Autostart autostart_;
 };

@@ -1,0 +1,127 @@
+/* A tiny X client for the backend tests: top-level windows painted in one colour with
+ * no size hints, or a dock with a strut, or windows with deliberately bad properties.
+ * It prints each window id in decimal, then "ready", and runs until it is killed or its
+ * last window is closed through WM_DELETE_WINDOW.
+ *
+ * Options: --title T  --class C  --size WxH  --pos X,Y  --color RRGGBB  --count N
+ *          --dock-top N (a dock along the top edge reserving N pixels)
+ *          --lying-icon (an _NET_WM_ICON whose sizes claim more data than there is)
+ *          --raw-title (a WM_NAME that is not valid UTF-8, and no _NET_WM_NAME)
+ *          --no-pid (no _NET_WM_PID)  --fullscreen  --above */
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+static xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, (uint16_t)strlen(name), name), NULL);
+  xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+  free(r);
+  return a;
+}
+
+int main(int argc, char** argv) {
+  const char* title = "tovra test window";
+  const char* klass = "tovra-x-client";
+  unsigned width = 300, height = 200, count = 1, dock_top = 0, color = 0x3366cc;
+  int x = 0, y = 0, lying_icon = 0, raw_title = 0, no_pid = 0, fullscreen = 0, above = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : "";
+    if (!strcmp(a, "--title")) title = v, ++i;
+    else if (!strcmp(a, "--class")) klass = v, ++i;
+    else if (!strcmp(a, "--size")) sscanf(v, "%ux%u", &width, &height), ++i;
+    else if (!strcmp(a, "--pos")) sscanf(v, "%d,%d", &x, &y), ++i;
+    else if (!strcmp(a, "--color")) color = (unsigned)strtoul(v, NULL, 16), ++i;
+    else if (!strcmp(a, "--count")) count = (unsigned)atoi(v), ++i;
+    else if (!strcmp(a, "--dock-top")) dock_top = (unsigned)atoi(v), ++i;
+    else if (!strcmp(a, "--lying-icon")) lying_icon = 1;
+    else if (!strcmp(a, "--raw-title")) raw_title = 1;
+    else if (!strcmp(a, "--no-pid")) no_pid = 1;
+    else if (!strcmp(a, "--fullscreen")) fullscreen = 1;
+    else if (!strcmp(a, "--above")) above = 1;
+  }
+  int screen_number = 0;
+  xcb_connection_t* c = xcb_connect(NULL, &screen_number);
+  if (xcb_connection_has_error(c)) return 1;
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (; screen_number > 0; --screen_number) xcb_screen_next(&it);
+  xcb_screen_t* screen = it.data;
+  xcb_atom_t utf8 = atom(c, "UTF8_STRING"), net_name = atom(c, "_NET_WM_NAME"), pid_atom = atom(c, "_NET_WM_PID");
+  xcb_atom_t protocols = atom(c, "WM_PROTOCOLS"), delete_window = atom(c, "WM_DELETE_WINDOW");
+  xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE"), dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+  xcb_atom_t strut = atom(c, "_NET_WM_STRUT_PARTIAL"), icon = atom(c, "_NET_WM_ICON");
+  xcb_atom_t state = atom(c, "_NET_WM_STATE"), fs = atom(c, "_NET_WM_STATE_FULLSCREEN");
+  xcb_atom_t above_atom = atom(c, "_NET_WM_STATE_ABOVE");
+  if (dock_top) width = screen->width_in_pixels, height = dock_top, x = 0, y = 0;
+
+  xcb_window_t* windows = calloc(count ? count : 1, sizeof *windows);
+  unsigned open_windows = count;
+  for (unsigned n = 0; n < count; ++n) {
+    xcb_window_t w = xcb_generate_id(c);
+    uint32_t values[2] = {color, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, (int16_t)x, (int16_t)y, (uint16_t)width,
+                      (uint16_t)height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    char class_value[256];
+    int class_length = snprintf(class_value, sizeof class_value, "%s%c%s", klass, 0, klass) + 1;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, (uint32_t)class_length,
+                        class_value);
+    if (raw_title) {
+      const char bad[] = {'b', 'a', 'd', ' ', (char)0xff, (char)0xc3, '(', ' ', 't', 'i', 't', 'l', 'e'};
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, utf8, 8, sizeof bad, bad);
+    } else {
+      char numbered[256];
+      if (count > 1) snprintf(numbered, sizeof numbered, "%s %u", title, n);
+      else snprintf(numbered, sizeof numbered, "%s", title);
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, net_name, utf8, 8, (uint32_t)strlen(numbered), numbered);
+    }
+    if (!no_pid) {
+      uint32_t pid = (uint32_t)getpid();
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, pid_atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &delete_window);
+    if (dock_top) {
+      uint32_t s[12] = {0, 0, dock_top, 0, 0, 0, 0, 0, 0, screen->width_in_pixels - 1u, 0, 0};
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, type, XCB_ATOM_ATOM, 32, 1, &dock);
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, strut, XCB_ATOM_CARDINAL, 32, 12, s);
+    }
+    if (lying_icon) {
+      /* Claims 1000 × 1000 pixels but carries four. */
+      uint32_t lie[6] = {1000, 1000, 0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, icon, XCB_ATOM_CARDINAL, 32, 6, lie);
+    }
+    xcb_atom_t states[2];
+    uint32_t state_count = 0;
+    if (fullscreen) states[state_count++] = fs;
+    if (above) states[state_count++] = above_atom;
+    if (state_count) xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, state_count, states);
+    xcb_map_window(c, w);
+    windows[n] = w;
+  }
+  xcb_flush(c);
+  for (unsigned n = 0; n < count; ++n) printf("%u\n", windows[n]);
+  printf("ready\n");
+  fflush(stdout);
+
+  xcb_generic_event_t* e;
+  while ((e = xcb_wait_for_event(c))) {
+    if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+      xcb_client_message_event_t* m = (xcb_client_message_event_t*)e;
+      if (m->type == protocols && m->data.data32[0] == delete_window) {
+        xcb_destroy_window(c, m->window);
+        xcb_flush(c);
+        if (--open_windows == 0) {
+          free(e);
+          break;
+        }
+      }
+    }
+    free(e);
+  }
+  free(windows);
+  xcb_disconnect(c);
+  return 0;
+}

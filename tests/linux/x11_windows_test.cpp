@@ -1,0 +1,210 @@
+// Applications, windows, placement and window actions against a real X server.
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "linux/support/x_fixture.h"
+
+namespace tovra_test {
+namespace {
+
+using tovra_core::platform::Application;
+using tovra_core::platform::Frame;
+using tovra_core::platform::Point;
+using tovra_core::platform::Window;
+
+class X11Windows : public XTest {
+ protected:
+  std::optional<Window> window(xcb_window_t id) {
+    session().invalidate();
+    for (const auto& app : session().running_applications()) {
+      for (const auto& w : session().listed_windows(app.pid)) {
+        if (w.id == id) return w;
+      }
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(X11Windows, ListsTwoXtermsOfOneClassAsOneApplicationAndXeyesAsAnother) {
+  auto term1 = x.spawn({"xterm", "-class", "TovraTerm", "-T", "term one"});
+  auto term2 = x.spawn({"xterm", "-class", "TovraTerm", "-T", "term two"});
+  auto eyes = x.spawn({"xeyes", "-geometry", "200x150"});
+  auto w1 = x.wait_for_title("term one");
+  auto w2 = x.wait_for_title("term two");
+  auto we = x.wait_for_title("xeyes");
+  ASSERT_TRUE(w1 && w2 && we);
+
+  std::vector<Application> apps;
+  session().invalidate();
+  apps = session().running_applications();
+  auto find = [&](const std::string& name) {
+    return std::find_if(apps.begin(), apps.end(), [&](const Application& a) { return a.name == name; });
+  };
+  auto terms = find("TovraTerm");
+  auto xeyes = find("XEyes");
+  ASSERT_NE(terms, apps.end());
+  ASSERT_NE(xeyes, apps.end());
+  EXPECT_EQ(apps.size(), 2u);
+  EXPECT_TRUE(terms->pid == term1.pid() || terms->pid == term2.pid());
+  // xeyes states no pid: the server's client ids give it.
+  EXPECT_EQ(xeyes->pid, eyes.pid());
+  for (const auto& a : apps) EXPECT_NE(a.pid, getpid());
+
+  auto windows = session().listed_windows(terms->pid);
+  ASSERT_EQ(windows.size(), 2u);
+  std::vector<std::string> titles{windows[0].title, windows[1].title};
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"term one", "term two"}));
+  for (const auto& w : windows) {
+    EXPECT_EQ(w.pid, terms->pid);
+    auto f = x.frame(w.id);
+    ASSERT_TRUE(f);
+    // The frame includes openbox's decorations.
+    EXPECT_EQ(w.frame, (Frame{double((*f)[0]), double((*f)[1]), double((*f)[2]), double((*f)[3])}));
+    EXPECT_GT(w.frame.height, x.frame(w.id).value()[3] - 1);
+    EXPECT_EQ(x.cardinals(w.id, "_NET_FRAME_EXTENTS").size(), 4u);
+    ASSERT_EQ(w.spaces.size(), 1u);
+  }
+  auto ids = session().window_ids_by_process();
+  EXPECT_EQ(ids[terms->pid], (std::set<std::uint32_t>{*w1, *w2}));
+  EXPECT_EQ(ids[xeyes->pid], (std::set<std::uint32_t>{*we}));
+}
+
+TEST_F(X11Windows, WindowAtFindsTheTopWindowAndSkipsOurOwn) {
+  auto [below, below_ids] = x.spawn_client({"--title", "below", "--pos", "100,100", "--size", "400x300"});
+  auto [above, above_ids] = x.spawn_client({"--title", "above", "--pos", "300,200", "--size", "400x300"});
+  ASSERT_TRUE(x.wait_for_title("below") && x.wait_for_title("above"));
+  // Our own window on top of both, as a panel or overlay would be.
+  auto* c = x.probe();
+  const xcb_window_t own = xcb_generate_id(c);
+  const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, own, x.root(), 0, 0, 1280, 800, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, 0, nullptr);
+  const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 3, "own");
+  xcb_map_window(c, own);
+  xcb_flush(c);
+  ASSERT_TRUE(x.wait_for_title("own"));
+  ASSERT_TRUE(x.wait_until([&] {
+    auto stack = x.cardinals(x.root(), "_NET_CLIENT_LIST_STACKING");
+    return !stack.empty() && stack.back() == own;
+  }));
+
+  auto b = x.frame(below_ids[0]).value();
+  auto a = x.frame(above_ids[0]).value();
+  session().invalidate();
+  struct Row {
+    Point point;
+    std::optional<std::uint32_t> expected;
+  } rows[] = {
+      {{double(b[0] + 10), double(b[1] + 10)}, below_ids[0]},            // only the lower one there
+      {{double(a[0] + 10), double(a[1] + 10)}, above_ids[0]},            // the overlap: the upper one
+      {{double(a[0] + a[2] - 5), double(a[1] + a[3] - 5)}, above_ids[0]},
+      {{1270, 790}, std::nullopt},                                       // only our own window there
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(session().window_at(row.point), row.expected) << row.point.x << "," << row.point.y;
+  }
+  xcb_destroy_window(c, own);
+  xcb_flush(c);
+}
+
+TEST_F(X11Windows, PlacesTheOuterFrameExactlyAndXtermWithinItsIncrements) {
+  auto [client, ids] = x.spawn_client({"--title", "placed", "--pos", "50,60", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("placed"));
+  auto w = window(ids[0]);
+  ASSERT_TRUE(w);
+  session().set_position(*w, {210, 130});
+  session().set_size(*w, 499, 333);
+  EXPECT_TRUE(loop.run_until([&] { return x.frame(ids[0]) == std::array<int, 4>{210, 130, 499, 333}; }))
+      << x.frame(ids[0]).value()[0] << "," << x.frame(ids[0]).value()[1] << " " << x.frame(ids[0]).value()[2] << "x"
+      << x.frame(ids[0]).value()[3];
+
+  auto term = x.spawn({"xterm", "-T", "placed term"});
+  auto t = x.wait_for_title("placed term");
+  ASSERT_TRUE(t);
+  auto tw = window(*t);
+  ASSERT_TRUE(tw);
+  session().set_position(*tw, {400, 300});
+  session().set_size(*tw, 600, 400);
+  // xterm keeps to whole character cells: the frame lands at the point and within one
+  // cell of the size.
+  EXPECT_TRUE(loop.run_until([&] {
+    auto f = x.frame(*t).value();
+    return f[0] == 400 && f[1] == 300 && f[2] <= 600 && f[2] > 580 && f[3] <= 400 && f[3] > 370;
+  }));
+}
+
+TEST_F(X11Windows, EachActionReachesItsStateWithinTwoSeconds) {
+  auto [client, ids] = x.spawn_client({"--title", "acted on", "--pos", "100,100", "--size", "300x200"});
+  auto [other, other_ids] = x.spawn_client({"--title", "bystander", "--pos", "500,100", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("acted on") && x.wait_for_title("bystander"));
+  const auto id = ids[0];
+  auto active = [&] { auto a = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW"); return !a.empty() && a[0] == id; };
+  auto current = [&] { auto d = x.cardinals(x.root(), "_NET_CURRENT_DESKTOP"); return d.empty() ? 99u : d[0]; };
+  auto desktop = [&] { auto d = x.cardinals(id, "_NET_WM_DESKTOP"); return d.empty() ? 99u : d[0]; };
+
+  auto w = window(id).value();
+  session().focus(window(other_ids[0]).value());
+  ASSERT_TRUE(x.wait_until([&] { auto a = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW"); return !a.empty() && a[0] == other_ids[0]; }));
+
+  session().focus(w);
+  EXPECT_TRUE(x.wait_until(active)) << "focus";
+  session().minimize(w);
+  EXPECT_TRUE(x.wait_until([&] { return x.has_state(id, "_NET_WM_STATE_HIDDEN"); })) << "minimise";
+  session().unminimize(w);
+  EXPECT_TRUE(x.wait_until([&] { return !x.has_state(id, "_NET_WM_STATE_HIDDEN") && active(); })) << "restore";
+
+  // Full screen and back.
+  x.run({"wmctrl", "-i", "-r", std::to_string(id), "-b", "add,fullscreen"});
+  ASSERT_TRUE(x.wait_until([&] { return x.has_state(id, "_NET_WM_STATE_FULLSCREEN"); }));
+  session().invalidate();
+  session().leave_fullscreen(window(id).value());
+  EXPECT_TRUE(x.wait_until([&] { return !x.has_state(id, "_NET_WM_STATE_FULLSCREEN"); })) << "leave full screen";
+
+  // Switch desktop through the Space shortcut, then carry the window there.
+  auto spaces = session().spaces();
+  auto second = std::find_if(spaces.begin(), spaces.end(), [](const auto& s) { return s.index == 1u; });
+  ASSERT_NE(second, spaces.end());
+  EXPECT_TRUE(session().enable_shortcut(*second));
+  EXPECT_TRUE(session().press_shortcut(*second));
+  EXPECT_TRUE(x.wait_until([&] { return current() == 1; })) << "switch desktop";
+  session().invalidate();
+  EXPECT_TRUE(session().is_current(*second));
+
+  auto first = std::find_if(spaces.begin(), spaces.end(), [](const auto& s) { return s.index == 0u; });
+  session().invalidate();
+  auto held = session().grab(window(id).value());
+  ASSERT_TRUE(held);
+  auto third = std::find_if(spaces.begin(), spaces.end(), [](const auto& s) { return s.index == 2u; });
+  EXPECT_TRUE(session().press_shortcut(*third));
+  session().release(*held);
+  EXPECT_TRUE(x.wait_until([&] { return desktop() == 2 && current() == 2; })) << "to another desktop";
+  EXPECT_TRUE(x.wait_until(active)) << "the carried window keeps the focus";
+
+  // Activating a window on another desktop shows that desktop.
+  session().press_shortcut(*first);
+  ASSERT_TRUE(x.wait_until([&] { return current() == 0; }));
+  session().invalidate();
+  session().focus(window(id).value());
+  EXPECT_TRUE(x.wait_until([&] { return current() == 2 && active(); })) << "activate across desktops";
+
+  session().invalidate();
+  session().close(window(id).value());
+  EXPECT_EQ(client.wait_exit(std::chrono::seconds(2)), 0) << "close";
+}
+
+TEST_F(X11Windows, QuitClosesEveryWindowOfTheApplicationPolitely) {
+  auto [client, ids] = x.spawn_client({"--title", "many", "--count", "3", "--size", "200x120"});
+  ASSERT_TRUE(x.wait_for_title("many 2"));
+  session().invalidate();
+  Application app;
+  app.pid = client.pid();
+  session().quit(app);
+  EXPECT_EQ(client.wait_exit(std::chrono::seconds(2)), 0);
+}
+
+}  // namespace
+}  // namespace tovra_test

@@ -1,0 +1,116 @@
+#include "tovra_linux/x11/applications/desktop_entry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tovra_linux::x11 {
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return s;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string> split_paths(const char* value, const char* fallback) {
+  std::string all = value && *value ? value : fallback;
+  std::vector<std::string> out;
+  std::stringstream in(all);
+  std::string part;
+  while (std::getline(in, part, ':')) {
+    if (!part.empty()) out.push_back(part);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<DesktopEntry> parse_desktop_entry(std::string_view text, std::string id, std::string path) {
+  DesktopEntry entry{std::move(id), std::move(path), {}, {}, {}, false};
+  bool in_group = false;
+  std::string type;
+  while (!text.empty()) {
+    auto end = text.find('\n');
+    auto line = trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.front() == '[') {
+      in_group = line == "[Desktop Entry]";
+      continue;
+    }
+    if (!in_group) continue;
+    auto eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    auto key = trim(line.substr(0, eq));
+    auto value = std::string(trim(line.substr(eq + 1)));
+    if (key == "Name") entry.name = value;
+    else if (key == "Icon") entry.icon = value;
+    else if (key == "StartupWMClass") entry.startup_wm_class = value;
+    else if (key == "Type") type = value;
+    else if ((key == "NoDisplay" || key == "Hidden") && value == "true") entry.hidden = true;
+  }
+  if (entry.name.empty() || (!type.empty() && type != "Application")) return std::nullopt;
+  return entry;
+}
+
+std::vector<std::string> applications_folders() {
+  std::vector<std::string> out;
+  const char* home = std::getenv("HOME");
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home && *data_home) out.push_back(std::string(data_home) + "/applications");
+  else if (home && *home) out.push_back(std::string(home) + "/.local/share/applications");
+  for (auto& dir : split_paths(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share"))
+    out.push_back(dir + "/applications");
+  return out;
+}
+
+DesktopEntries::DesktopEntries(const std::vector<std::string>& folders) {
+  namespace fs = std::filesystem;
+  for (const auto& folder : folders) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+      const auto& file = it->path();
+      if (file.extension() != ".desktop") continue;
+      // The file id: the path below the folder with "/" turned into "-", less ".desktop".
+      auto relative = fs::relative(file, folder, ec).string();
+      if (ec) continue;
+      std::replace(relative.begin(), relative.end(), '/', '-');
+      auto id = relative.substr(0, relative.size() - std::string(".desktop").size());
+      if (by_id_.count(id)) continue;
+      std::ifstream in(file, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      if (auto entry = parse_desktop_entry(text.str(), id, file.string())) {
+        by_id_.emplace(id, entries_.size());
+        entries_.push_back(std::move(*entry));
+      }
+    }
+  }
+}
+
+const DesktopEntry* DesktopEntries::match(const std::string& instance, const std::string& class_name) const {
+  for (const auto& e : entries_) {
+    if (!e.startup_wm_class.empty() && (e.startup_wm_class == class_name || e.startup_wm_class == instance)) return &e;
+  }
+  for (const auto& key : {lower(class_name), lower(instance)}) {
+    if (key.empty()) continue;
+    if (auto* e = find(key)) return e;
+  }
+  return nullptr;
+}
+
+const DesktopEntry* DesktopEntries::find(const std::string& id) const {
+  auto found = by_id_.find(id);
+  return found == by_id_.end() ? nullptr : &entries_[found->second];
+}
+
+}  // namespace tovra_linux::x11

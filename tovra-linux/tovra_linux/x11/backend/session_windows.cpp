@@ -1,0 +1,176 @@
+// Applications, windows and icons.
+#include <fstream>
+#include <iterator>
+
+#include "tovra_linux/x11/applications/grouping.h"
+#include "tovra_linux/x11/backend/native.h"
+#include "tovra_linux/x11/backend/session.h"
+#include "tovra_linux/x11/clients/window_test.h"
+#include "tovra_linux/x11/desktops/spaces.h"
+#include "tovra_linux/x11/icons/icon_files.h"
+#include "tovra_linux/x11/icons/image.h"
+#include "tovra_linux/x11/icons/net_wm_icon.h"
+#include "tovra_linux/x11/properties/properties.h"
+
+namespace tovra_linux::x11 {
+namespace {
+
+const AppGroup* find_group(const std::vector<AppGroup>& groups, std::int32_t pid) {
+  for (const auto& g : groups) {
+    if (g.pid == pid) return &g;
+  }
+  return nullptr;
+}
+
+std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+const DesktopEntries& Session::entries() {
+  if (!entries_) entries_ = std::make_unique<DesktopEntries>();
+  return *entries_;
+}
+
+const DesktopEntry* Session::entry_of(const Client& client) { return entries().match(client.instance, client.class_name); }
+
+const DesktopEntry* Session::entry(const std::string& id) { return entries().find(id); }
+
+std::optional<Client> Session::read_one(xcb_window_t window) {
+  auto clients = read_clients(*connection_, std::span<const xcb_window_t>(&window, 1));
+  if (clients.empty()) return std::nullopt;
+  return std::move(clients.front());
+}
+
+platform::Window Session::to_window(const Client& client) {
+  const auto& a = connection_->atoms();
+  platform::Window w;
+  w.title = client.title;
+  w.spaces = spaces_of(snapshot(), monitors(), client, a);
+  w.element = platform::Element(std::make_shared<ClientObject>(client.id));
+  w.frame = client.frame;
+  w.id = client.id;
+  w.pid = group_of(client);
+  w.minimized = client.has_state(a._NET_WM_STATE_HIDDEN);
+  w.fullscreen = client.has_state(a._NET_WM_STATE_FULLSCREEN);
+  return w;
+}
+
+std::vector<platform::Application> Session::running_applications() {
+  const auto& snap = snapshot();
+  std::vector<platform::Application> out;
+  for (const auto& group : groups()) {
+    const auto* first = snap.find(group.windows.front());
+    platform::Application app;
+    app.pid = group.pid;
+    app.handle = platform::ApplicationHandle(std::make_shared<ApplicationObject>(group.pid));
+    if (const auto* e = entry_of(*first)) {
+      app.name = e->name;
+      app.path = e->path;
+      app.bundle_id = e->id;
+    } else {
+      app.name = !first->class_name.empty() ? first->class_name : !first->instance.empty() ? first->instance : first->title;
+    }
+    app.active = std::find(group.windows.begin(), group.windows.end(), snap.active) != group.windows.end();
+    app.hidden = false;
+    out.push_back(std::move(app));
+  }
+  return out;
+}
+
+std::vector<platform::Window> Session::listed_windows(std::int32_t pid) {
+  const auto& snap = snapshot();
+  const auto all = groups();
+  std::vector<platform::Window> out;
+  if (const auto* group = find_group(all, pid)) {
+    for (auto id : group->windows) {
+      const auto* client = snap.find(id);
+      if (client && qualifies(*client, connection_->atoms())) out.push_back(to_window(*client));
+    }
+  }
+  return out;
+}
+
+std::optional<std::uint32_t> Session::focused_window_of(std::int32_t pid) {
+  const auto& snap = snapshot();
+  const auto* client = snap.find(snap.active);
+  if (!client || group_of(*client) != pid || pid == own_pid_) return std::nullopt;
+  return client->id;
+}
+
+platform::WindowIds Session::window_ids_by_process() {
+  const auto& snap = snapshot();
+  platform::WindowIds out;
+  for (const auto& group : groups()) {
+    for (auto id : group.windows) {
+      const auto* client = snap.find(id);
+      if (client && qualifies(*client, connection_->atoms())) out[group.pid].insert(id);
+    }
+  }
+  return out;
+}
+
+std::optional<std::uint32_t> Session::window_at(platform::Point point) {
+  const auto& snap = snapshot();
+  const auto& a = connection_->atoms();
+  for (auto it = snap.stacking.rbegin(); it != snap.stacking.rend(); ++it) {
+    const auto* client = snap.find(*it);
+    if (!client || !is_visible(snap, *client, a)) continue;
+    if (client->pid && *client->pid == own_pid_) continue;  // our own panels and overlays
+    if (!is_application_window(*client, a) || client->has_state(a._NET_WM_STATE_ABOVE)) continue;
+    const auto& f = client->frame;
+    if (f.width < kMinWidth || f.height < kMinHeight) continue;
+    if (point.x >= f.x && point.x < f.x + f.width && point.y >= f.y && point.y < f.y + f.height) return client->id;
+  }
+  return std::nullopt;
+}
+
+std::optional<platform::Bytes> Session::icon_png(const platform::Application& application, int size) {
+  if (size <= 0) return std::nullopt;
+  const auto side = static_cast<std::uint32_t>(size);
+  const auto& snap = snapshot();
+  const auto all = groups();
+  const auto* group = find_group(all, application.pid);
+  if (!group) return std::nullopt;
+  const auto* first = snap.find(group->windows.front());
+  // The desktop entry's icon file first: it is what the user sees in menus.
+  if (const auto* e = entry_of(*first)) {
+    if (auto path = find_icon_file(e->icon, side)) {
+      if (auto file = read_file(*path)) {
+        if (auto dims = png_size(*file); dims && dims->first == side && dims->second == side) return *file;
+        if (auto image = decode_png(*file)) return encode_png(scale_to_square(*image, side));
+      }
+    }
+  }
+  // Else the icon the windows carry.
+  auto* c = connection_->get();
+  for (auto id : group->windows) {
+    auto reply = read_property(c, request_property(c, id, connection_->atoms()._NET_WM_ICON));
+    connection_->replies_read();
+    const auto values = cardinals(reply.get());
+    if (auto image = pick_net_wm_icon(values, side)) return encode_png(scale_to_square(*image, side));
+  }
+  return std::nullopt;
+}
+
+bool Session::refresh(platform::Window& window) {
+  const auto& snap = snapshot();
+  const auto* client = snap.find(window.id);
+  if (!client || !qualifies(*client, connection_->atoms())) return false;
+  window = to_window(*client);
+  return true;
+}
+
+void Session::refresh_spaces(platform::Window& window) {
+  const auto& snap = snapshot();
+  if (const auto* client = snap.find(window.id)) {
+    window.spaces = spaces_of(snap, monitors(), *client, connection_->atoms());
+  } else {
+    window.spaces.clear();
+  }
+}
+
+}  // namespace tovra_linux::x11

@@ -1,0 +1,233 @@
+#include "tovra_linux/x11/capture/capturer.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/composite.h>
+#include <xcb/shm.h>
+
+#include <memory>
+
+#include "tovra_linux/x11/backend/native.h"
+#include "tovra_linux/x11/capture/pixels.h"
+#include "tovra_linux/x11/connection/connection.h"
+#include "tovra_linux/x11/connection/reply.h"
+#include "tovra_linux/x11/properties/properties.h"
+
+namespace tovra_linux::x11 {
+namespace {
+
+using tovra_core::platform::OwnedPixels;
+using tovra_core::platform::Picture;
+using tovra_core::platform::Taken;
+
+constexpr std::uint32_t kAllPlanes = 0xFFFFFFFF;
+constexpr int kShmMode = 0600;
+
+// A System V shared-memory segment attached here and on the server; detached and removed
+// when it goes away.
+class SharedSegment {
+ public:
+  SharedSegment(xcb_connection_t* c, std::size_t size) : c_(c) {
+    id_ = shmget(IPC_PRIVATE, size, IPC_CREAT | kShmMode);
+    if (id_ < 0) return;
+    void* at = shmat(id_, nullptr, SHM_RDONLY);
+    if (at == reinterpret_cast<void*>(-1)) return;
+    data_ = static_cast<std::uint8_t*>(at);
+    segment_ = xcb_generate_id(c_);
+    auto error = own(xcb_request_check(c_, xcb_shm_attach_checked(c_, segment_, static_cast<std::uint32_t>(id_), 1)));
+    attached_ = !error;
+  }
+  ~SharedSegment() {
+    if (attached_) xcb_shm_detach(c_, segment_);
+    if (data_) shmdt(data_);
+    if (id_ >= 0) shmctl(id_, IPC_RMID, nullptr);
+  }
+  SharedSegment(const SharedSegment&) = delete;
+  SharedSegment& operator=(const SharedSegment&) = delete;
+
+  bool ok() const { return attached_; }
+  xcb_shm_seg_t segment() const { return segment_; }
+  const std::uint8_t* data() const { return data_; }
+
+ private:
+  xcb_connection_t* c_;
+  int id_ = -1;
+  std::uint8_t* data_ = nullptr;
+  xcb_shm_seg_t segment_ = 0;
+  bool attached_ = false;
+};
+
+// A pixmap id freed when it goes away.
+class PixmapHolder {
+ public:
+  PixmapHolder(xcb_connection_t* c, xcb_pixmap_t id) : c_(c), id_(id) {}
+  ~PixmapHolder() { xcb_free_pixmap(c_, id_); }
+  PixmapHolder(const PixmapHolder&) = delete;
+  PixmapHolder& operator=(const PixmapHolder&) = delete;
+  xcb_pixmap_t id() const { return id_; }
+
+ private:
+  xcb_connection_t* c_;
+  xcb_pixmap_t id_;
+};
+
+// The top-level child of the root that holds `client` (its frame), or absent if gone.
+std::optional<xcb_window_t> frame_of(xcb_connection_t* c, xcb_window_t root, xcb_window_t client) {
+  xcb_window_t window = client;
+  for (int depth = 0; depth < 64; ++depth) {
+    auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree) return std::nullopt;
+    if (tree->parent == root || tree->parent == XCB_WINDOW_NONE) return window;
+    window = tree->parent;
+  }
+  return std::nullopt;
+}
+
+std::uint8_t bits_per_pixel(xcb_connection_t* c, std::uint8_t depth) {
+  for (auto it = xcb_setup_pixmap_formats_iterator(xcb_get_setup(c)); it.rem; xcb_format_next(&it)) {
+    if (it.data->depth == depth) return it.data->bits_per_pixel;
+  }
+  return 0;
+}
+
+bool compositor_running(Connection& connection) {
+  auto* c = connection.get();
+  const std::string name = "_NET_WM_CM_S" + std::to_string(connection.screen_number());
+  auto atom = own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
+  if (!atom) return false;
+  auto owner = own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+  return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+// Reads events that piled up on the worker's connection; errors there are expected
+// vanishings of the windows it looked at.
+void discard_events(Connection& connection) {
+  while (auto event = own(xcb_poll_for_event(connection.get()))) {
+  }
+}
+
+}  // namespace
+
+Capturer::Capturer(std::string display) : display_(std::move(display)) {
+  worker_ = std::thread([this] { run(); });
+}
+
+Capturer::~Capturer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  wake_.notify_all();
+  worker_.join();
+}
+
+void Capturer::run() {
+  std::unique_ptr<Connection> connection;
+  bool tried = false;
+  std::set<xcb_window_t> redirected;  // frames this connection redirected
+  while (true) {
+    std::function<void(Connection*, std::set<xcb_window_t>&)> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    if (!tried || (connection && connection->lost())) {
+      tried = true;
+      connection = Connection::open(display_);
+      redirected.clear();
+    }
+    job(connection && !connection->lost() ? connection.get() : nullptr, redirected);
+    if (connection) discard_events(*connection);
+  }
+}
+
+void Capturer::list(tovra_core::runtime::Sender<tovra_core::platform::Targets> answer) {
+  auto shared = std::make_shared<decltype(answer)>(std::move(answer));
+  std::lock_guard lock(mutex_);
+  jobs_.push_back([shared](Connection* connection, std::set<xcb_window_t>&) {
+    tovra_core::platform::Targets targets;
+    if (connection) {
+      auto* c = connection->get();
+      auto list = read_property(c, request_property(c, connection->root(), connection->atoms()._NET_CLIENT_LIST));
+      for (auto id : cardinals(list.get())) {
+        targets[id] = tovra_core::platform::CaptureTarget(std::make_shared<ClientObject>(id));
+      }
+    }
+    shared->send(std::move(targets));
+  });
+  wake_.notify_one();
+}
+
+void Capturer::capture(xcb_window_t client, std::uint32_t width, std::uint32_t height,
+                       tovra_core::runtime::Sender<tovra_core::platform::Taken> answer) {
+  auto shared = std::make_shared<decltype(answer)>(std::move(answer));
+  std::lock_guard lock(mutex_);
+  jobs_.push_back([shared, client, width, height](Connection* connection, std::set<xcb_window_t>& redirected) {
+    if (!shared->wanted()) return;  // the caller stopped waiting: dropping answers nothing
+    Taken taken;
+    if (connection) taken = take(*connection, redirected, client, width, height);
+    shared->send(std::move(taken));
+  });
+  wake_.notify_one();
+}
+
+Taken Capturer::take(Connection& connection, std::set<xcb_window_t>& redirected, xcb_window_t client,
+                     std::uint32_t width, std::uint32_t height) {
+  auto* c = connection.get();
+  auto frame = frame_of(c, connection.root(), client);
+  if (!frame) return std::nullopt;
+  auto attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, *frame), nullptr));
+  if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+  if (!connection.extensions().composite) return std::nullopt;
+
+  if (!redirected.count(*frame) && !compositor_running(connection)) {
+    auto error = own(xcb_request_check(
+        c, xcb_composite_redirect_window_checked(c, *frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+    if (!error) redirected.insert(*frame);
+  }
+  PixmapHolder pixmap(c, xcb_generate_id(c));
+  if (own(xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, *frame, pixmap.id())))) return std::nullopt;
+  auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap.id()), nullptr));
+  if (!geometry || geometry->width == 0 || geometry->height == 0) return std::nullopt;
+  const std::uint32_t w = geometry->width, h = geometry->height;
+  if (bits_per_pixel(c, geometry->depth) != 32) return std::nullopt;
+  const bool opaque = geometry->depth != 32;
+  const std::size_t stride = std::size_t(w) * 4;
+
+  std::vector<std::uint8_t> pixels;
+  if (connection.extensions().shm) {
+    SharedSegment segment(c, stride * h);
+    if (segment.ok()) {
+      auto reply = own(xcb_shm_get_image_reply(
+          c,
+          xcb_shm_get_image(c, pixmap.id(), 0, 0, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
+                            kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.segment(), 0),
+          nullptr));
+      if (reply) pixels = bgra_from_zpixmap({segment.data(), stride * h}, w, h, stride, opaque);
+    }
+  }
+  if (pixels.empty()) {
+    auto image = own(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap.id(), 0, 0, static_cast<std::uint16_t>(w),
+                      static_cast<std::uint16_t>(h), kAllPlanes),
+        nullptr));
+    if (!image) return std::nullopt;
+    const auto length = static_cast<std::size_t>(xcb_get_image_data_length(image.get()));
+    pixels = bgra_from_zpixmap({xcb_get_image_data(image.get()), length}, w, h, stride, opaque);
+  }
+  if (pixels.empty()) return std::nullopt;
+  std::uint32_t out_w = width ? width : w, out_h = height ? height : h;
+  if (out_w != w || out_h != h) pixels = scale_bgra(pixels, w, h, out_w, out_h);
+  Picture picture;
+  picture.width = out_w;
+  picture.height = out_h;
+  picture.buffer = std::make_shared<OwnedPixels>(std::move(pixels), std::size_t(out_w) * 4);
+  return picture;
+}
+
+}  // namespace tovra_linux::x11

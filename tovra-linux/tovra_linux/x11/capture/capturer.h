@@ -1,0 +1,60 @@
+#pragma once
+// Window capture on its own worker thread and its own X connection, so the main thread
+// never waits for pixels. Each answer goes back through its Sender.
+//
+// A capture takes the window's frame (the top-level child of the root that holds the
+// client). Without a compositor the frame is redirected automatically first (never
+// manually: the server keeps painting it); then the frame's pixmap is named and read
+// through MIT-SHM, or with GetImage when shared memory cannot be attached. A window that
+// is not viewable (minimised, on another desktop) gives nothing.
+#include <xcb/xcb.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tovra_core/platform/capture.h"
+#include "tovra_core/runtime/task.h"
+
+namespace tovra_linux::x11 {
+
+class Connection;
+
+class Capturer {
+ public:
+  // `display` is the X display to open on the worker ("" for $DISPLAY).
+  explicit Capturer(std::string display);
+  // Stops the worker after the request it is working on; unanswered requests are
+  // dropped, which answers them with nothing.
+  ~Capturer();
+  Capturer(const Capturer&) = delete;
+  Capturer& operator=(const Capturer&) = delete;
+
+  // Every client window of the desktop by id.
+  void list(tovra_core::runtime::Sender<tovra_core::platform::Targets> answer);
+  // One picture of the client at width × height pixels (the frame's own size when
+  // either is 0).
+  void capture(xcb_window_t client, std::uint32_t width, std::uint32_t height,
+               tovra_core::runtime::Sender<tovra_core::platform::Taken> answer);
+
+  // Takes one picture on the calling thread, with the given connection (for the worker
+  // and for measurements).
+  static tovra_core::platform::Taken take(Connection& connection, std::set<xcb_window_t>& redirected,
+                                          xcb_window_t client, std::uint32_t width, std::uint32_t height);
+
+ private:
+  void run();
+
+  std::string display_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void(Connection*, std::set<xcb_window_t>&)>> jobs_;
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace tovra_linux::x11

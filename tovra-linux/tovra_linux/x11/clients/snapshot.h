@@ -1,0 +1,35 @@
+#pragma once
+// One consistent read of the desktop: the root's EWMH properties and every managed
+// client, taken in one pipelined sweep.
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tovra_linux/x11/clients/client.h"
+#include "tovra_linux/x11/connection/connection.h"
+
+namespace tovra_linux::x11 {
+
+struct Snapshot {
+  bool window_manager = false;             // an EWMH window manager answers
+  std::vector<xcb_window_t> clients;       // _NET_CLIENT_LIST, mapping order
+  std::vector<xcb_window_t> stacking;      // _NET_CLIENT_LIST_STACKING, bottom to top
+  xcb_window_t active = XCB_WINDOW_NONE;   // _NET_ACTIVE_WINDOW
+  std::uint32_t current_desktop = 0;       // _NET_CURRENT_DESKTOP
+  std::uint32_t desktop_count = 1;         // _NET_NUMBER_OF_DESKTOPS (at least 1)
+  std::vector<std::string> desktop_names;  // _NET_DESKTOP_NAMES
+  std::map<xcb_window_t, Client> by_id;    // every client that could be read
+
+  const Client* find(xcb_window_t id) const;
+  // True when the client shows on the current desktop (or on every desktop).
+  bool on_current_desktop(const Client& client) const;
+};
+
+// Reads the desktop. Without an EWMH window manager the client lists are empty.
+Snapshot take_snapshot(Connection& connection);
+
+}  // namespace tovra_linux::x11

@@ -1,0 +1,35 @@
+#include "tovra_linux/x11/icons/net_wm_icon.h"
+
+namespace tovra_linux::x11 {
+namespace {
+constexpr std::uint32_t kMaxIconSide = 1024;
+}
+
+std::optional<Rgba> pick_net_wm_icon(std::span<const std::uint32_t> values, std::uint32_t size) {
+  std::size_t best_at = 0;
+  std::uint32_t best_w = 0, best_h = 0;
+  std::size_t at = 0;
+  while (values.size() - at >= 2) {
+    const auto w = values[at], h = values[at + 1];
+    if (w == 0 || h == 0 || w > kMaxIconSide || h > kMaxIconSide) break;
+    const std::size_t count = std::size_t(w) * h;
+    if (count > values.size() - at - 2) break;
+    const auto side = std::max(w, h), best_side = std::max(best_w, best_h);
+    const bool better = best_w == 0 || (side >= size && (best_side < size || side < best_side)) ||
+                        (side < size && best_side < size && side > best_side);
+    if (better) best_at = at, best_w = w, best_h = h;
+    at += 2 + count;
+  }
+  if (best_w == 0) return std::nullopt;
+  Rgba image{best_w, best_h, std::vector<std::uint8_t>(std::size_t(best_w) * best_h * 4)};
+  for (std::size_t i = 0; i < std::size_t(best_w) * best_h; ++i) {
+    const auto argb = values[best_at + 2 + i];
+    image.pixels[i * 4 + 0] = std::uint8_t(argb >> 16);
+    image.pixels[i * 4 + 1] = std::uint8_t(argb >> 8);
+    image.pixels[i * 4 + 2] = std::uint8_t(argb);
+    image.pixels[i * 4 + 3] = std::uint8_t(argb >> 24);
+  }
+  return image;
+}
+
+}  // namespace tovra_linux::x11

@@ -1,0 +1,120 @@
+#include "tovra_linux/x11/properties/properties.h"
+
+#include <cstring>
+
+namespace tovra_linux::x11 {
+namespace {
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+}
+
+xcb_get_property_cookie_t request_property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                           std::uint32_t max_length) {
+  return xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, max_length);
+}
+
+PropertyReply read_property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+  auto reply = own(xcb_get_property_reply(c, cookie, nullptr));
+  if (reply && reply->type == XCB_ATOM_NONE) reply.reset();
+  return reply;
+}
+
+std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* reply) {
+  if (!reply || reply->format != 32) return {};
+  const int length = xcb_get_property_value_length(reply);
+  if (length <= 0) return {};
+  const std::size_t count = static_cast<std::size_t>(length) / sizeof(std::uint32_t);
+  std::vector<std::uint32_t> values(count);
+  std::memcpy(values.data(), xcb_get_property_value(reply), count * sizeof(std::uint32_t));
+  return values;
+}
+
+std::optional<std::uint32_t> cardinal(const xcb_get_property_reply_t* reply) {
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply) < 4) return std::nullopt;
+  std::uint32_t value;
+  std::memcpy(&value, xcb_get_property_value(reply), sizeof value);
+  return value;
+}
+
+std::string_view bytes(const xcb_get_property_reply_t* reply) {
+  if (!reply || reply->format != 8) return {};
+  const int length = xcb_get_property_value_length(reply);
+  if (length <= 0) return {};
+  return {static_cast<const char*>(xcb_get_property_value(reply)), static_cast<std::size_t>(length)};
+}
+
+std::optional<std::string> text(const xcb_get_property_reply_t* reply, xcb_atom_t utf8_string) {
+  if (!reply || reply->format != 8) return std::nullopt;
+  auto raw = bytes(reply);
+  if (reply->type == XCB_ATOM_STRING && reply->type != utf8_string) return latin1_to_utf8(raw);
+  return valid_utf8(raw);
+}
+
+std::vector<std::string> string_list(const xcb_get_property_reply_t* reply) {
+  std::vector<std::string> out;
+  auto raw = bytes(reply);
+  while (!raw.empty()) {
+    const auto end = raw.find('\0');
+    out.push_back(valid_utf8(raw.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    raw.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+std::string valid_utf8(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    const auto b = static_cast<unsigned char>(raw[i]);
+    std::size_t need = 0;
+    std::uint32_t min = 0;
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    } else if ((b & 0xE0) == 0xC0) {
+      need = 1, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      need = 2, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      need = 3, min = 0x10000;
+    } else {
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    std::uint32_t code = b & (0x3F >> need);
+    std::size_t j = 1;
+    for (; j <= need && i + j < raw.size(); ++j) {
+      const auto c = static_cast<unsigned char>(raw[i + j]);
+      if ((c & 0xC0) != 0x80) break;
+      code = (code << 6) | (c & 0x3F);
+    }
+    if (j != need + 1 || code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      out += kReplacement;
+      i += j;  // skip the lead byte and the continuation bytes that belonged to it
+      continue;
+    }
+    out.append(raw.substr(i, need + 1));
+    i += need + 1;
+  }
+  return out;
+}
+
+std::string latin1_to_utf8(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (char ch : raw) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) {
+      out.push_back(ch);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (b >> 6)));
+      out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace tovra_linux::x11

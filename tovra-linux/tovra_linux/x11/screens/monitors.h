@@ -1,0 +1,29 @@
+#pragma once
+// The monitors of the X screen: RandR 1.5 monitors, else the active CRTCs, else the root
+// window as one monitor.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tovra_core/platform/geometry.h"
+#include "tovra_linux/x11/connection/connection.h"
+
+namespace tovra_linux::x11 {
+
+struct Monitor {
+  std::uint32_t id = 0;   // the monitor's name atom (or CRTC id): stable while the server runs
+  std::string name;       // the monitor's name, e.g. "DP-1"; "screen" on Xvfb
+  tovra_core::platform::Frame frame;
+  bool primary = false;
+  friend bool operator==(const Monitor&, const Monitor&) = default;
+};
+
+// The active monitors, the primary one first; never empty on a live connection (the
+// root window stands in when RandR gives nothing).
+std::vector<Monitor> read_monitors(Connection& connection);
+
+// The index of the monitor that holds the centre of `frame`, else the one it overlaps
+// most, else 0. `monitors` must not be empty.
+std::size_t monitor_of(const std::vector<Monitor>& monitors, const tovra_core::platform::Frame& frame);
+
+}  // namespace tovra_linux::x11
