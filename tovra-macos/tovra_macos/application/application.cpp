@@ -23,7 +23,10 @@ Application from_handle(const system::RunningApplication& handle) {
   Application a;
   a.pid = system::running_application_process_identifier(handle);
   a.bundle_id = system::running_application_bundle_identifier(handle);
+  // The URL's path as NSURL gives it: without the trailing "/" of a bundle directory.
   a.path = system::running_application_bundle_url(handle).url_path();
+  if (a.path)
+    while (a.path->size() > 1 && a.path->back() == '/') a.path->pop_back();
   a.name = system::running_application_localized_name(handle).value_or("");
   a.active = system::running_application_is_active(handle);
   a.hidden = system::running_application_is_hidden(handle);
