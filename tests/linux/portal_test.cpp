@@ -172,13 +172,12 @@ class PortalModes : public ::testing::TestWithParam<const char*> {};
 TEST_P(PortalModes, ReadsTheAppearanceSettings) {
   PrivateBus bus(GetParam());
   ASSERT_TRUE(bus.ready());
-  {
-    auto portal = Portal::open(bus.address());
-    ASSERT_TRUE(portal);
-    EXPECT_FALSE(portal->accent_color());  // unset
-    EXPECT_FALSE(portal->color_scheme());
-    EXPECT_FALSE(portal->reduces_motion());
-  }
+  // One connection throughout: a setting that is not there yet must not stop later reads.
+  auto portal = Portal::open(bus.address());
+  ASSERT_TRUE(portal);
+  EXPECT_FALSE(portal->accent_color());  // unset
+  EXPECT_FALSE(portal->color_scheme());
+  EXPECT_FALSE(portal->reduces_motion());
   const struct {
     const char* name;
     std::function<bool()> set;
@@ -199,8 +198,6 @@ TEST_P(PortalModes, ReadsTheAppearanceSettings) {
   };
   for (const auto& step : steps) {
     ASSERT_TRUE(step.set()) << step.name;
-    auto portal = Portal::open(bus.address());
-    ASSERT_TRUE(portal);
     EXPECT_EQ(portal->accent_color(), step.accent) << step.name;
     EXPECT_EQ(portal->color_scheme(), step.scheme) << step.name;
     EXPECT_EQ(portal->reduces_motion(), step.reduces) << step.name;
