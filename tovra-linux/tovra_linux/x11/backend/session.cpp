@@ -38,6 +38,18 @@ Session::~Session() {
 const Snapshot& Session::snapshot() {
   if (!snapshot_) {
     snapshot_ = take_snapshot(*connection_);
+    // Clients the event stream has not brought yet: follow them from now on, so that no
+    // change to a window the model has read goes unseen.
+    bool selected = false;
+    for (const auto& [id, client] : snapshot_->by_id) {
+      if (tracked_.count(id)) continue;
+      select_client_events(id);
+      selected = true;
+      const auto pid = grouper_.group_of(client);
+      tracked_.emplace(id, Tracked{client, pid});
+      pending_.added.emplace_back(id, pid);
+    }
+    if (selected) xcb_flush(connection_->get());
     const auto& a = connection_->atoms();
     any_fullscreen_ = std::any_of(snapshot_->by_id.begin(), snapshot_->by_id.end(),
                                   [&a](const auto& entry) { return is_fullscreen(entry.second, a); });

@@ -1,0 +1,166 @@
+// Change values, screens, Spaces and awkward clients against a real X server.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "linux/support/x_fixture.h"
+#include "tovra_linux/x11/icons/image.h"
+#include "tovra_linux/x11/watcher/watcher.h"
+
+namespace tovra_test {
+namespace {
+
+using tovra_core::platform::Change;
+using tovra_core::platform::Frame;
+using tovra_core::platform::Window;
+
+class X11Desktop : public XTest {
+ protected:
+  bool saw(const Change& change) {
+    return loop.run_until([&] { return std::find(seen.begin(), seen.end(), change) != seen.end(); });
+  }
+  std::vector<Change> seen;
+};
+
+TEST_F(X11Desktop, XEventsArriveAsTheModelsChangeValues) {
+  auto [client, ids] = x.spawn_client({"--title", "watched", "--pos", "100,100", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("watched"));
+  const auto id = ids[0];
+  const auto pid = static_cast<std::int32_t>(client.pid());
+  tovra_linux::x11::X11Watcher watcher(session(), [&](const Change& c) { seen.push_back(c); });
+  session().invalidate();
+  for (const auto& app : session().running_applications()) {
+    auto windows = session().listed_windows(app.pid);
+    watcher.watch(app, windows);
+  }
+
+  x.run({"xdotool", "set_window", "--name", "retitled", std::to_string(id)});
+  EXPECT_TRUE(saw(Change::window_changed(pid, id))) << "retitle";
+  seen.clear();
+  x.run({"wmctrl", "-i", "-r", std::to_string(id), "-e", "0,300,250,-1,-1"});
+  EXPECT_TRUE(saw(Change::window_changed(pid, id))) << "move";
+
+  auto [second, second_ids] = x.spawn_client({"--title", "newcomer", "--class", "newcomer"});
+  EXPECT_TRUE(saw(Change::windows_changed(second.pid()))) << "new window";
+  EXPECT_TRUE(saw(Change::apps_changed())) << "new application";
+  // openbox gives the new window the focus; take it back.
+  EXPECT_TRUE(saw(Change::focus_changed(second.pid()))) << "a new window takes the focus";
+  seen.clear();
+  x.run({"wmctrl", "-i", "-a", std::to_string(id)});
+  EXPECT_TRUE(saw(Change::focus_changed(pid))) << "activation";
+  EXPECT_TRUE(saw(Change::focus_changed(second.pid()))) << "deactivation";
+  EXPECT_TRUE(saw(Change::apps_changed())) << "activation changes the active application";
+
+  seen.clear();
+  const auto second_pid = second.pid();
+  second.kill_now();
+  EXPECT_TRUE(saw(Change::window_destroyed(second_pid, second_ids[0]))) << "killed client";
+  EXPECT_TRUE(saw(Change::apps_changed())) << "application gone";
+
+  x.run({"wmctrl", "-s", "1"});
+  EXPECT_TRUE(saw(Change::space_changed())) << "desktop switch";
+}
+
+TEST_F(X11Desktop, ADockStrutShrinksTheUsableFrame) {
+  auto screens = session().screens();
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0].frame, (Frame{0, 0, 1280, 800}));
+  EXPECT_EQ(screens[0].visible_frame, screens[0].frame);
+  EXPECT_TRUE(screens[0].is_main);
+  EXPECT_EQ(screens[0].uuid, "screen");
+  EXPECT_EQ(screens[0].scale, 1.0);
+
+  tovra_linux::x11::X11Watcher watcher(session(), [&](const Change& c) { seen.push_back(c); });
+  auto [dock, ids] = x.spawn_client({"--dock-top", "40", "--title", "dock"});
+  EXPECT_TRUE(saw(Change::screens_changed()));
+  EXPECT_EQ(session().screens()[0].visible_frame, (Frame{0, 40, 1280, 760}));
+  // A dock is no application.
+  for (const auto& app : session().running_applications()) EXPECT_NE(app.pid, dock.pid());
+  dock.kill_now();
+  EXPECT_TRUE(loop.run_until([&] { return session().screens()[0].visible_frame == Frame{0, 0, 1280, 800}; }));
+}
+
+TEST_F(X11Desktop, DesktopsAreSpacesAndAFullScreenWindowHasItsOwn) {
+  auto spaces = session().spaces();
+  const auto desktops = x.cardinals(x.root(), "_NET_NUMBER_OF_DESKTOPS").at(0);
+  ASSERT_EQ(spaces.size(), desktops);
+  for (unsigned i = 0; i < desktops; ++i) {
+    EXPECT_EQ(spaces[i].index, i);
+    EXPECT_FALSE(spaces[i].fullscreen);
+    EXPECT_EQ(spaces[i].display, "screen");
+  }
+  EXPECT_EQ(session().current_space("screen"), spaces[0].id);
+  EXPECT_EQ(session().current_space("no such monitor"), 0u);
+
+  auto [client, ids] = x.spawn_client({"--title", "full", "--fullscreen"});
+  ASSERT_TRUE(x.wait_until([&] { return x.has_state(ids[0], "_NET_WM_STATE_FULLSCREEN"); }));
+  ASSERT_TRUE(loop.run_until([&] { return session().spaces().size() == desktops + 1; }));
+  const auto full = session().spaces().back();
+  EXPECT_TRUE(full.fullscreen);
+  EXPECT_FALSE(full.index);
+  EXPECT_EQ(session().current_space("screen"), full.id);
+  auto windows = session().listed_windows(client.pid());
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_TRUE(windows[0].fullscreen);
+  EXPECT_EQ(windows[0].spaces, std::vector<std::uint64_t>{full.id});
+
+  // Another window on top: the desktop shows again, the full-screen Space stays listed.
+  auto [cover, cover_ids] = x.spawn_client({"--title", "cover"});
+  x.run({"wmctrl", "-i", "-a", std::to_string(cover_ids[0])});
+  EXPECT_TRUE(loop.run_until([&] { return session().current_space("screen") == spaces[0].id; }));
+  EXPECT_EQ(session().spaces().size(), desktops + 1);
+  // Pressing the full-screen Space's "shortcut" brings its window forward.
+  EXPECT_TRUE(session().enable_shortcut(full));
+  EXPECT_TRUE(session().press_shortcut(full));
+  EXPECT_TRUE(loop.run_until([&] { return session().current_space("screen") == full.id; }));
+}
+
+TEST_F(X11Desktop, MalformedPropertiesAreReadWithoutHarm) {
+  auto [client, ids] = x.spawn_client({"--raw-title", "--lying-icon", "--no-pid", "--class", "liar"});
+  ASSERT_TRUE(x.wait_until([&] {
+    auto list = x.client_list();
+    return std::find(list.begin(), list.end(), ids[0]) != list.end();
+  }));
+  session().invalidate();
+  auto apps = session().running_applications();
+  auto app = std::find_if(apps.begin(), apps.end(), [](const auto& a) { return a.name == "liar"; });
+  ASSERT_NE(app, apps.end());
+  // Without _NET_WM_PID the server still knows the local process.
+  EXPECT_EQ(app->pid, client.pid());
+  auto windows = session().listed_windows(app->pid);
+  ASSERT_EQ(windows.size(), 1u);
+  // The invalid bytes became replacement characters; the valid ones stayed.
+  EXPECT_EQ(windows[0].title, "bad \xEF\xBF\xBD\xEF\xBF\xBD( title");
+  // The icon claims a million pixels and carries four. openbox answers such a client by
+  // putting its own stand-in icon there; either way the result is a 48 × 48 PNG or none.
+  if (auto png = session().icon_png(*app, 48)) {
+    EXPECT_EQ(tovra_linux::x11::png_size(*png), std::make_pair(48u, 48u));
+  }
+}
+
+TEST_F(X11Desktop, WithoutAWindowManagerEverythingIsEmptyButAlive) {
+  // A second, bare server: no EWMH window manager at all.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Process bare({"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {}, fds[1]);
+  close(fds[1]);
+  char number[16] = {};
+  ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
+  close(fds[0]);
+  const std::string display = ":" + std::string(number, std::strcspn(number, "\n"));
+  auto lone = tovra_linux::x11::Backend::open(app, display);
+  ASSERT_NE(lone, nullptr);
+  Process client({std::string(std::getenv("TOVRA_BUILD_DIR")) + "/tests/linux/tovra_x_client", "--title", "lone"},
+                 {{"DISPLAY", display}});
+  ASSERT_TRUE(client.read_line());
+  auto& s = lone->session();
+  EXPECT_TRUE(s.running_applications().empty());
+  EXPECT_FALSE(s.window_at({10, 10}));
+  EXPECT_EQ(s.screens().size(), 1u);
+  EXPECT_EQ(s.spaces().size(), 1u);
+  EXPECT_TRUE(s.pointer_location());
+}
+
+}  // namespace
+}  // namespace tovra_test
