@@ -110,6 +110,23 @@ TEST_F(WindowTest, TheOwnWindowsAreNeverTheWindowUnderThePointer) {
   EXPECT_EQ(platform.window_at({900, 700}), std::nullopt);
 }
 
+TEST_F(WindowTest, TheWindowUnderThePointerFollowsMovesMinimisingAndHiding) {
+  auto pid = launch("Mail");
+  auto id = open(pid, "Inbox", {0, 0, 400, 300});
+  EXPECT_EQ(platform.window_at({100, 100}), id);
+  sim.move_window(id, {500, 0});
+  EXPECT_EQ(platform.window_at({100, 100}), std::nullopt);
+  EXPECT_EQ(platform.window_at({600, 100}), id);
+  sim.set_minimized(id, true);
+  EXPECT_EQ(platform.window_at({600, 100}), std::nullopt);
+  sim.set_minimized(id, false);
+  sim.hide_app(pid, true);
+  EXPECT_EQ(platform.window_at({600, 100}), std::nullopt);
+  sim.hide_app(pid, false);
+  sim.set_current_space(sim.add_space(main_display));
+  EXPECT_EQ(platform.window_at({600, 100}), std::nullopt);
+}
+
 TEST_F(WindowTest, TheWalkFindsWindowsOnOtherSpacesThroughRemoteTokens) {
   auto pid = launch("Mail");
   auto other = sim.add_space(main_display);

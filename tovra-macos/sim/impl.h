@@ -80,6 +80,8 @@ struct MacSystem::Impl {
   std::int32_t next_pid = 100;
   std::optional<std::int32_t> active;
   std::vector<DockItem> extra_dock_items;
+  // The Dock's items as its list last reported them; item elements index into it.
+  std::vector<DockItem> dock_snapshot;
   bool dock_running = true;
 
   std::map<std::uint32_t, WindowState> windows;
@@ -164,7 +166,15 @@ struct MacSystem::Impl {
   std::optional<ElementNode> node(const ElementId& element) const;
   Value element_value(std::int32_t pid, std::uint64_t uid) const { return Value::element({pid, uid}); }
 
-  // Window server answers.
+  // Window server answers. Each window's dictionary is kept until what it shows changes.
+  struct InfoEntry {
+    Frame frame;
+    std::int64_t layer = 0;
+    bool onscreen = false;
+    std::string title;
+    Value value;
+  };
+  mutable std::unordered_map<std::uint32_t, InfoEntry> info_cache;
   Value window_info(std::uint32_t option) const;
   Value managed_display_spaces() const;
   void post_cg_event(const system::CgEvent& event);

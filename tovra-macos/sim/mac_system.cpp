@@ -149,6 +149,7 @@ void MacSystem::Impl::destroy(std::uint32_t id) {
   }
   for (std::uint64_t k = 0; k < 3; ++k) nodes.erase({gone.pid, gone.uid + k});
   windows.erase(id);
+  info_cache.erase(id);
   erase_value(z_order, id);
   if (auto a = app_of(gone.pid)) {
     bool was_front = !a->windows.empty() && a->windows.front() == id;
@@ -296,28 +297,38 @@ void MacSystem::Impl::post_cg_event(const system::CgEvent& e) {
 Value MacSystem::Impl::window_info(std::uint32_t option) const {
   constexpr std::uint32_t on_screen_only = 1;
   system::Array list;
-  auto entry = [&](std::uint32_t number, std::int32_t pid, std::int64_t layer, const Frame& f, bool onscreen,
-                   const std::string& name, const std::string& owner) {
-    if ((option & on_screen_only) && !onscreen) return;
-    system::Dictionary d{
-        {"kCGWindowNumber", Value::integer(number)},
-        {"kCGWindowOwnerPID", Value::integer(pid)},
-        {"kCGWindowLayer", Value::integer(layer)},
-        {"kCGWindowBounds", Value::dictionary({{"X", Value::real(f.x)},
-                                               {"Y", Value::real(f.y)},
-                                               {"Width", Value::real(f.width)},
-                                               {"Height", Value::real(f.height)}})},
-        {"kCGWindowName", Value::string(name)},
-        {"kCGWindowOwnerName", Value::string(owner)},
-    };
+  list.reserve(own_windows.size() + z_order.size());
+  auto make = [](std::uint32_t number, std::int32_t pid, std::int64_t layer, const Frame& f, bool onscreen,
+                 const std::string& name, const std::string& owner) {
+    system::Dictionary d;
+    d.reserve(7);
+    d.emplace_back("kCGWindowNumber", Value::integer(number));
+    d.emplace_back("kCGWindowOwnerPID", Value::integer(pid));
+    d.emplace_back("kCGWindowLayer", Value::integer(layer));
+    d.emplace_back("kCGWindowBounds", Value::dictionary({{"X", Value::real(f.x)},
+                                                         {"Y", Value::real(f.y)},
+                                                         {"Width", Value::real(f.width)},
+                                                         {"Height", Value::real(f.height)}}));
+    d.emplace_back("kCGWindowName", Value::string(name));
+    d.emplace_back("kCGWindowOwnerName", Value::string(owner));
     if (onscreen) d.emplace_back("kCGWindowIsOnscreen", Value::boolean(true));
-    list.push_back(Value::dictionary(std::move(d)));
+    return Value::dictionary(std::move(d));
   };
-  for (const auto& [id, w] : own_windows)
-    if (!w.closed) entry(w.number, own_pid, w.level, w.frame, w.visible, "", "Tovra");
+  for (const auto& [id, w] : own_windows) {
+    if (w.closed || ((option & on_screen_only) && !w.visible)) continue;
+    list.push_back(make(w.number, own_pid, w.level, w.frame, w.visible, "", "Tovra"));
+  }
   for (auto id : z_order) {
     const auto& w = windows.at(id);
-    entry(id, w.pid, w.level, w.frame, on_screen(w), w.title, apps.at(w.pid).spec.name);
+    bool onscreen = on_screen(w);
+    if ((option & on_screen_only) && !onscreen) continue;
+    auto& cached = info_cache[id];
+    if (cached.value.is_null() || !(cached.frame == w.frame) || cached.layer != w.level ||
+        cached.onscreen != onscreen || cached.title != w.title) {
+      cached = InfoEntry{w.frame, w.level, onscreen, w.title,
+                         make(id, w.pid, w.level, w.frame, onscreen, w.title, apps.at(w.pid).spec.name)};
+    }
+    list.push_back(cached.value);
   }
   return Value::array(std::move(list));
 }
@@ -399,7 +410,8 @@ system::AXError MacSystem::Impl::read(const ElementId& e, const std::string& att
       if (attr == "AXRole") out = Value::string("AXList");
       else if (attr == "AXChildren") {
         system::Array items;
-        auto all = dock_items();
+        dock_snapshot = dock_items();
+        const auto& all = dock_snapshot;
         for (std::size_t i = 0; i < all.size(); ++i) {
           nodes[{dock_pid, 1000 + i}] = ElementNode{ElementNode::Kind::DockItem, 0, i};
           items.push_back(element_value(dock_pid, 1000 + i));
@@ -409,9 +421,8 @@ system::AXError MacSystem::Impl::read(const ElementId& e, const std::string& att
       return system::ax_success;
     }
     case ElementNode::Kind::DockItem: {
-      auto all = dock_items();
-      if (n->item >= all.size()) return system::ax_error_invalid_ui_element;
-      const auto& item = all[n->item];
+      if (n->item >= dock_snapshot.size()) return system::ax_error_invalid_ui_element;
+      const auto& item = dock_snapshot[n->item];
       if (attr == "AXRole") out = Value::string("AXDockItem");
       else if (attr == "AXSubrole") out = Value::string("AXApplicationDockItem");
       else if (attr == "AXURL") out = Value::url("file://" + item.url_path);
