@@ -29,7 +29,7 @@ void Desktop::flush(DesktopContext& cx) {
         sync_applications(ids);
         break;
       case Kind::WindowsChanged:
-        jobs.push_back(Job{Job::Windows{change.pid, detail::ids_of(ids, change.pid)}});
+        jobs.push_back(Job::windows(change.pid, detail::ids_of(ids, change.pid)));
         break;
       case Kind::WindowChanged:
         if (AppEntry* entry = detail::find_entry(apps, change.pid)) {
@@ -107,7 +107,7 @@ void Desktop::reconcile(DesktopContext& cx) {
       due = vanished || !missing.empty();
     }
     if (!due) continue;
-    jobs.push_back(Job{Job::Windows{pid, server_ids}});
+    jobs.push_back(Job::windows(pid, server_ids));
     changed = true;
   }
 

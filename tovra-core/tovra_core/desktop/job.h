@@ -31,6 +31,10 @@ struct Job {
 
   std::variant<Windows, Walk, Icon> work;
 
+  static Job windows(std::int32_t pid, std::set<std::uint32_t> ids);
+  static Job walk(std::int32_t pid, std::uint64_t cursor, std::set<std::uint32_t> ids);
+  static Job icon(std::int32_t pid);
+
   std::int32_t pid() const {
     return std::visit([](const auto& w) { return w.pid; }, work);
   }

@@ -71,11 +71,15 @@ std::vector<PlacedWindow> Desktop::windows_on(std::uint64_t space_id) const {
       keyed.push_back(Keyed{WindowKey{*name, text::to_lower(window.title), window.id}, PlacedWindow{&entry, &window}});
     }
   }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const Keyed& a, const Keyed& b) { return window_order(a.key, b.key); });
+  // Sorting pointers spares moving the keys' strings around.
+  std::vector<const Keyed*> order;
+  order.reserve(keyed.size());
+  for (const auto& k : keyed) order.push_back(&k);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Keyed* a, const Keyed* b) { return window_order(a->key, b->key); });
   std::vector<PlacedWindow> result;
-  result.reserve(keyed.size());
-  for (const auto& k : keyed) result.push_back(k.placed);
+  result.reserve(order.size());
+  for (const auto* k : order) result.push_back(k->placed);
   return result;
 }
 

@@ -54,7 +54,7 @@ void Desktop::scan(DesktopContext& cx) {
         const bool new_ids =
             searched == unmatched.end() ||
             std::any_of(missing.begin(), missing.end(), [&](std::uint32_t id) { return !searched->second.contains(id); });
-        if (new_ids) jobs.push_back(Job{Job::Walk{job.pid, 0, job.ids}});
+        if (new_ids) jobs.push_back(Job::walk(job.pid, 0, job.ids));
       }
     }
     if (app.now() - job_start > slow_listing) cooldown[job.pid] = app.now() + cooldown_length;
@@ -84,7 +84,7 @@ void Desktop::scan(DesktopContext& cx) {
       return Next::Continue;
     }
     if (!step.done) {
-      jobs.push_front(Job{std::move(job)});
+      jobs.push_front(Job::walk(job.pid, job.cursor, std::move(job.ids)));
       return Next::EndPass;
     }
     unmatched[job.pid] = missing;

@@ -41,8 +41,8 @@ void Desktop::sync_applications(const platform::WindowIds& ids) {
   std::erase_if(cooldown, [&](const auto& item) { return !listed.contains(item.first); });
 
   for (std::int32_t pid : fresh) {
-    jobs.push_back(Job{Job::Windows{pid, detail::ids_of(ids, pid)}});
-    jobs.push_back(Job{Job::Icon{pid}});
+    jobs.push_back(Job::windows(pid, detail::ids_of(ids, pid)));
+    jobs.push_back(Job::icon(pid));
   }
 
   // Forget icons that no listed application shows any more.
@@ -74,7 +74,7 @@ void Desktop::refresh(DesktopContext& cx) {
   sync_applications(ids);
   for (const auto& entry : apps) {
     const std::int32_t pid = entry.application.pid;
-    jobs.push_back(Job{Job::Windows{pid, detail::ids_of(ids, pid)}});
+    jobs.push_back(Job::windows(pid, detail::ids_of(ids, pid)));
   }
   schedule_scan(cx);
   cx.notify();
