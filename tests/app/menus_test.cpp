@@ -25,14 +25,14 @@ struct MenusTest : ::testing::Test {
   tovra::Model model;
   std::vector<std::string> diagnostics;
   tovra_core::DiagnosticSink previous_sink;
-  tovra::menus::PopUp previous_pop_up;
+  tovra::menus::PopUp original_pop_up = tovra::menus::pop_up();
 
   void SetUp() override {
     previous_sink = tovra_core::set_diagnostic_sink([this](std::string_view line) { diagnostics.emplace_back(line); });
   }
   void TearDown() override {
     tovra_core::set_diagnostic_sink(previous_sink);
-    if (previous_pop_up) tovra::menus::set_pop_up(previous_pop_up);
+    tovra::menus::set_pop_up(original_pop_up);
   }
   void start() {
     model = start_model(app, platform);
@@ -48,7 +48,7 @@ struct MenusTest : ::testing::Test {
   }
   // Chooses the entry with this label when the menu shows; records what was shown.
   void choose(const std::string& label, Labels* shown = nullptr) {
-    previous_pop_up = tovra::menus::set_pop_up([label, shown](const std::vector<Entry>& entries) {
+    tovra::menus::set_pop_up([label, shown](const std::vector<Entry>& entries) {
       std::optional<std::size_t> chosen;
       for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto* item = std::get_if<tovra::menus::Item>(&entries[i]);
@@ -156,7 +156,7 @@ TEST_F(MenusTest, ChosenActionsReachThePlatformAndDismissingRunsNothing) {
 
 TEST_F(MenusTest, WithoutAPopUpFacilityNothingHappens) {
   start();
-  previous_pop_up = tovra::menus::set_pop_up({});
+  tovra::menus::set_pop_up({});
   tovra::menus::window_menu(model, window(1001), platform.apps[0]);
   EXPECT_TRUE(platform.calls.empty());
 }

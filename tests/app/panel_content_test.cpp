@@ -96,6 +96,7 @@ TEST_F(PanelContentTest, HoveringRestsThePreviewExceptOnTheCurrentRow) {
   all[3].hover(true);   // the focused window on the showing desktop
   all[5].hover(true);   // a minimized window on desktop 2
   all[5].hover(false);
+  loop.run_until_idle();
   EXPECT_EQ(rests, (std::vector<std::optional<std::uint32_t>>{std::nullopt, 1002u, std::nullopt}));
   EXPECT_FALSE(all[1].hover);  // application rows have no hover action
 }
@@ -109,6 +110,7 @@ TEST_F(PanelContentTest, SecondaryClickOpensTheRightMenu) {
   });
   all[3].secondary();
   all[1].secondary();
+  loop.run_until_idle();
   tovra::menus::set_pop_up(previous);
   EXPECT_EQ(first_items, (std::vector<std::string>{"Close", "Quit Mail"}));
 }

@@ -3,6 +3,14 @@
 // window menu.
 #include <unistd.h>
 
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+
+#include "tovra/sections/sections.h"
 #include "x_app.h"
 
 namespace tovra_test {
@@ -16,6 +24,48 @@ class X11Panel : public XAppTest {
   // Points the X pointer at a place of the screen.
   void point_at(int px, int py) {
     x.run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)});
+  }
+  // Opens the panel with the pointer and waits until it is 250 wide.
+  void open_panel() {
+    const auto closed = settled_closed_rect();
+    point_at(screen_width - 5, closed[1] + closed[3] / 2);
+    ASSERT_TRUE(qt_wait([&] { return width_now() == 250; }));
+    QCoreApplication::processEvents();
+  }
+  // The centre of the row with this label, in screen points.
+  std::optional<QPoint> row_centre(const std::string& label) {
+    for (auto* tile : edge()->tiles()) {
+      if (tile->tile().label == label) return tile->mapToGlobal(QPoint(125, 14));
+    }
+    return std::nullopt;
+  }
+  std::uint32_t active_window() {
+    const auto active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active[0];
+  }
+  // The whole screen as the X server shows it, saved under the build folder.
+  QImage screenshot(const std::string& name) {
+    QCoreApplication::processEvents();
+    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const char* build = std::getenv("TOVRA_BUILD_DIR");
+    const QString folder = QString::fromUtf8(build ? build : ".") + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    image.save(folder + "/" + QString::fromStdString(name) + ".png");
+    return image;
+  }
+  // Pixels of the rectangle within `tolerance` of the colour on every channel.
+  static int count_near(const QImage& image, const QRect& area, QColor colour, int tolerance = 12) {
+    int n = 0;
+    for (int py = area.top(); py <= area.bottom(); ++py) {
+      for (int px = area.left(); px <= area.right(); ++px) {
+        const QColor c = image.pixelColor(px, py);
+        if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+            std::abs(c.blue() - colour.blue()) <= tolerance) {
+          ++n;
+        }
+      }
+    }
+    return n;
   }
   int width_now() { return panel_rect().value_or(std::array<int, 4>{})[2]; }
   // Waits until the closed panel has the height of its tiles; its rectangle.
@@ -110,6 +160,113 @@ TEST_F(X11Panel, RowsNameTheWindowsUnderTheirDesktops) {
   EXPECT_EQ(first, (std::vector<std::string>{"Alpha", "Beta"}));
   EXPECT_EQ(std::vector<std::string>(s.begin() + 4, s.begin() + 6), (std::vector<std::string>{"[2]", "Gamma"}));
   for (std::size_t i = 6; i < s.size(); ++i) EXPECT_EQ(s[i].front(), '[') << s[i];  // empty desktops
+}
+
+TEST_F(X11Panel, AClickOnARowActivatesItsWindow) {
+  auto alpha = x.spawn({"xterm", "-T", "Alpha"});
+  const auto alpha_id = x.wait_for_title("Alpha");
+  auto beta = x.spawn({"xterm", "-T", "Beta"});
+  const auto beta_id = x.wait_for_title("Beta");
+  ASSERT_TRUE(alpha_id && beta_id);
+  x.run({"xdotool", "windowactivate", "--sync", std::to_string(*beta_id)});
+  ASSERT_TRUE(x.wait_until([&] { return active_window() == *beta_id; }));
+  start();
+  ASSERT_TRUE(qt_wait([&] { return row_centre("Alpha").has_value(); }));
+  open_panel();
+  const QPoint target = *row_centre("Alpha");
+  point_at(target.x(), target.y());
+  x.run({"xdotool", "click", "1"});
+  EXPECT_TRUE(qt_wait([&] { return active_window() == *alpha_id; }));
+}
+
+TEST_F(X11Panel, SecondaryClickShowsTheWindowMenuAndMovesTheWindow) {
+  auto alpha = x.spawn({"xterm", "-T", "Alpha"});
+  const auto alpha_id = x.wait_for_title("Alpha");
+  ASSERT_TRUE(alpha_id);
+  start();
+  ASSERT_TRUE(qt_wait([&] { return row_centre("Alpha").has_value(); }));
+  open_panel();
+  // The native menu runs its own loop: read it and choose from inside that loop.
+  QStringList items;
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    chooser.stop();
+    for (QAction* action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QStringLiteral("Move to Desktop 2")) menu->setActiveAction(action);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &enter);
+  });
+  chooser.start(20);
+  const QPoint target = *row_centre("Alpha");
+  point_at(target.x(), target.y());
+  x.run({"xdotool", "click", "3"});
+  ASSERT_TRUE(qt_wait([&] { return !items.isEmpty(); }));
+  EXPECT_EQ(items, (QStringList{"Close", "Minimize", "-", "Quit XTerm", "-", "Move to Desktop 2", "Move to Desktop 3",
+                                "Move to Desktop 4"}));
+  EXPECT_TRUE(qt_wait([&] { return x.cardinals(*alpha_id, "_NET_WM_DESKTOP") == std::vector<std::uint32_t>{1}; }));
+}
+
+TEST_F(X11Panel, ScreenshotsOfTheClosedAndTheOpenPanel) {
+  auto alpha = x.spawn({"xterm", "-T", "Alpha"});
+  ASSERT_TRUE(x.wait_for_title("Alpha"));
+  point_at(600, 400);
+  start();
+  const auto closed = settled_closed_rect();
+  const QRect strip(closed[0], closed[1], closed[2], closed[3]);
+  const QImage before = screenshot("panel-closed");
+  // The strip is painted: the light material over most of it, and the marker of the
+  // showing desktop filled with the accent blue (one or two 18-point squares).
+  EXPECT_GT(count_near(before, strip, QColor(236, 236, 240), 6), strip.width() * strip.height() / 3);
+  const int accent = count_near(before, strip, QColor(0, 122, 255), 20);
+  EXPECT_GT(accent, 150);
+  EXPECT_LT(accent, 2 * 18 * 18);
+  // Nothing of the panel left of the strip.
+  EXPECT_EQ(count_near(before, QRect(closed[0] - 30, closed[1], 30, closed[3]), QColor(236, 236, 240), 6), 0);
+
+  open_panel();
+  point_at(screen_width - 40, closed[1] + 4);  // over the header, away from the rows
+  QCoreApplication::processEvents();
+  const auto open = *panel_rect();
+  const QImage after = screenshot("panel-open");
+  const QRect panel(open[0], open[1], open[2], open[3]);
+  EXPECT_GT(count_near(after, panel, QColor(236, 236, 240), 6), panel.width() * panel.height() / 3);
+  // The title "Alpha" is written in dark text left of its icon slot.
+  const QPoint row = *row_centre("Alpha");
+  const QRect label(open[0] + 8, row.y() - 9, 250 - 8 - 6 - 28, 18);
+  int dark = 0;
+  for (int py = label.top(); py <= label.bottom(); ++py)
+    for (int px = label.left(); px <= label.right(); ++px) dark += after.pixelColor(px, py).lightness() < 110;
+  EXPECT_GT(dark, 20);
+}
+
+TEST_F(X11Panel, MovingThePanelToTheLeftReopensItThere) {
+  start();
+  const auto closed = settled_closed_rect();
+  EXPECT_EQ(closed[0], screen_width - 28);
+  QPointer<tovra::windows::HostWindow> first = root->windows().panels()[0].window;
+  auto set_side = [&](tovra_core::platform::Side side) {
+    app->update(root->model().settings, [&](tovra_core::settings::Settings& s, auto& cx) {
+      s.set_panel_side(cx, *platform, side);
+    });
+    app->flush_effects();
+  };
+  set_side(tovra_core::platform::Side::Left);
+  ASSERT_TRUE(qt_wait([&] {
+    const auto& panels = root->windows().panels();
+    return panels.size() == 1 && panels[0].side == tovra_core::platform::Side::Left && edge() &&
+           !edge()->tiles().empty();
+  }));
+  EXPECT_TRUE(first.isNull() || first->closed());
+  const auto left = settled_closed_rect();
+  EXPECT_EQ(left[0], 0);
+  EXPECT_EQ(left[1], closed[1]);
+  // With Unfold on the left the icons stand on the left of each row.
+  EXPECT_EQ(edge()->geometry().icon_side, tovra_core::platform::Side::Left);
+  set_side(tovra_core::platform::Side::Right);
 }
 
 }  // namespace

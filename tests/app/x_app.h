@@ -107,6 +107,8 @@ class XAppTest : public ::testing::Test {
     platform.reset();
     app.reset();
     loop.reset();
+    // Closed windows are deleted later; without a running exec() that is now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
   }
 

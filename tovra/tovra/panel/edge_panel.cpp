@@ -26,14 +26,12 @@ using tovra_core::settings::Settings;
 
 namespace {
 
-// Runs an action of the user and delivers its notifications at once: Qt's event
-// handlers are not checkpoints of the runtime.
+// Runs an action of the user at the runtime's next checkpoint, out of the widget's
+// event handler: the action's notifications may rebuild or close the very panel whose
+// tile was clicked, which must not happen under that tile's feet.
 std::function<void()> acting(App& app, std::function<void()> action) {
   if (!action) return {};
-  return [&app, action = std::move(action)] {
-    action();
-    app.flush_effects();
-  };
+  return [&app, action = std::move(action)] { app.post(action); };
 }
 
 std::string space_key(const tovra_core::platform::Space& space) { return "space:" + std::to_string(space.id); }
@@ -72,8 +70,7 @@ std::vector<TileItem> panel_items(const Model& model, std::uint32_t display_id, 
                       },
                       acting(app, std::move(row.press)), acting(app, std::move(row.secondary)),
                       row.hover ? std::function<void(bool)>([&app, hover = std::move(row.hover)](bool inside) {
-                        hover(inside);
-                        app.flush_effects();
+                        app.post([hover, inside] { hover(inside); });
                       })
                                 : std::function<void(bool)>()};
     };
@@ -156,6 +153,7 @@ EdgePanel::EdgePanel(Model model, std::uint32_t display_id, QWidget* host)
 }
 
 EdgePanel::~EdgePanel() {
+  *alive_ = false;
   subscriptions_.clear();
   if (frame_animation_) frame_animation_->stop();
   state_.reset();
@@ -273,13 +271,16 @@ bool EdgePanel::eventFilter(QObject* watched, QEvent* event) {
         place_viewport();
         for (auto* tile : tiles_) tile->update();
         break;
+      // The reveal runs at the runtime's next checkpoint, like every other callback.
       case QEvent::Enter:
-        state_->pointer_entered();
-        model_.app->flush_effects();
+        model_.app->post([state = state_.get(), alive = alive_] {
+          if (*alive) state->pointer_entered();
+        });
         break;
       case QEvent::Leave:
-        state_->pointer_left();
-        model_.app->flush_effects();
+        model_.app->post([state = state_.get(), alive = alive_] {
+          if (*alive) state->pointer_left();
+        });
         break;
       default:
         break;

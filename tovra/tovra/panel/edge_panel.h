@@ -72,6 +72,8 @@ class EdgePanel final : public QWidget, private PanelWindow {
   QPointer<QPropertyAnimation> frame_animation_;
   std::vector<tovra_core::runtime::Subscription> subscriptions_;
   bool rebuild_pending_ = false;
+  // Cleared when the panel goes, so pointer work posted before then does nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tovra::panel

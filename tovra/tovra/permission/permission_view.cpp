@@ -80,9 +80,11 @@ PermissionView::PermissionView(tovra_core::runtime::App& app, const theme::Desig
 
   using tovra_core::permissions::Permission;
   using tovra_core::permissions::Permissions;
+  // At the runtime's next checkpoint: a grant rebuilds the panel, which removes this view.
   QObject::connect(grant, &QPushButton::clicked, this, [&app, permissions] {
-    app.update(permissions, [](Permissions& p, Permissions::Cx& cx) { p.request(Permission::Accessibility, cx); });
-    app.flush_effects();
+    app.post([&app, permissions] {
+      app.update(permissions, [](Permissions& p, Permissions::Cx& cx) { p.request(Permission::Accessibility, cx); });
+    });
   });
   QObject::connect(open, &QPushButton::clicked, this, [&app, permissions] {
     app.read(permissions, [](const Permissions& p) { p.open_settings(Permission::Accessibility); });

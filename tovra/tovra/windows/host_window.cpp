@@ -33,6 +33,9 @@ void HostWindow::close_now() {
   closed_ = true;
   setProperty(overlay::closed_property, true);
   close();
+  // The content goes now, with the entity handles it holds; the window itself is
+  // deleted on a later turn.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
   deleteLater();
 }
 

@@ -22,10 +22,7 @@ PanelWindows::~PanelWindows() {
   settings_requested_ = {};
   requests_.clear();
   for (auto& panel : panels_) {
-    if (panel.window) {
-      delete edge_panel_of(panel);
-      panel.window->close_now();
-    }
+    if (panel.window) panel.window->close_now();
   }
 }
 
