@@ -289,6 +289,82 @@ TEST_F(DesktopTest, AccessibilityGrantedReadsEverythingAgain) {
   EXPECT_EQ(window_ids(pid), (std::vector<std::uint32_t>{there}));
 }
 
+TEST_F(DesktopTest, LaunchedAndQuitApplicationsComeAndGoWithTheirSearchState) {
+  const auto other = mac.add_space(display);
+  start();
+  EXPECT_TRUE(read([](const Desktop& d) { return d.apps.empty(); }));
+
+  const auto pid = add_app("Mail", "/Applications/Mail.app");
+  add_window(pid, "Inbox");
+  add_window(pid, "Palette", {other}, "AXFloatingWindow");
+  loop.advance(ms(50));
+  EXPECT_EQ(window_ids(pid).size(), 1u);
+  EXPECT_EQ(unmatched(pid).size(), 1u);
+  EXPECT_TRUE(read([&](const Desktop& d) { return d.apps.size() == 1 && d.apps[0].icon != nullptr; }));
+
+  mac.quit_app(pid);
+  loop.advance(ms(50));
+  EXPECT_TRUE(read([&](const Desktop& d) { return d.apps.empty() && d.unmatched.empty() && d.icons.empty(); }));
+}
+
+TEST_F(DesktopTest, TheFocusedWindowIsKnownOnlyForTheActiveApplication) {
+  const auto mail = add_app("Mail");
+  const auto notes = add_app("Notes");
+  const auto inbox = add_window(mail, "Inbox");
+  const auto drafts = add_window(mail, "Drafts");
+  add_window(notes, "List");
+  start();
+
+  mac.activate_app(mail);
+  mac.focus_window(inbox);
+  loop.advance(ms(50));
+  auto focused = [&](std::int32_t pid) {
+    return read([&](const Desktop& d) -> std::optional<std::uint32_t> {
+      for (const auto& entry : d.apps)
+        if (entry.application.pid == pid) return entry.focused;
+      return std::nullopt;
+    });
+  };
+  EXPECT_EQ(focused(mail), inbox);
+  EXPECT_EQ(focused(notes), std::nullopt);
+
+  mac.focus_window(drafts);
+  loop.advance(ms(50));
+  EXPECT_EQ(focused(mail), drafts);
+
+  mac.activate_app(notes);
+  loop.advance(ms(50));
+  EXPECT_EQ(focused(mail), std::nullopt);
+  EXPECT_TRUE(read([&](const Desktop& d) { return d.apps.size() == 2 && d.apps[1].application.active; }));
+}
+
+TEST_F(DesktopTest, AScreenChangeReadsTheScreensAgain) {
+  start();
+  ASSERT_EQ(read([](const Desktop& d) { return d.screens.size(); }), 1u);
+  const auto second = mac.add_display({1440, 0, 1920, 1080});
+  loop.advance(ms(50));
+  EXPECT_EQ(read([](const Desktop& d) { return d.screens.size(); }), 2u);
+  EXPECT_TRUE(read([&](const Desktop& d) { return d.screen(second).has_value(); }));
+  // The new screen's Space is known too.
+  EXPECT_TRUE(read([&](const Desktop& d) { return d.showing_on(mac.display_identifier(second)).has_value(); }));
+}
+
+TEST_F(DesktopTest, NoPassIsArmedWithoutJobsOrWhileOneIsPending) {
+  start();
+  const auto timers = loop.pending_timers();
+  update([](Desktop& d, DesktopContext& cx) { d.schedule_scan(cx); });
+  EXPECT_EQ(loop.pending_timers(), timers);
+
+  const auto pid = add_app("Mail");
+  loop.run_until_idle();
+  update([&](Desktop& d, DesktopContext& cx) {
+    d.jobs.push_back(Job::icon(pid));
+    d.schedule_scan(cx);
+    d.schedule_scan(cx);
+  });
+  EXPECT_EQ(loop.pending_timers(), timers + 1 + 1);  // the pass, and the flush of the launch
+}
+
 // --- Queries -------------------------------------------------------------------------
 
 TEST_F(DesktopTest, ScreenOfAWindowOnTheSharedEdgeIsTheRightHandScreen) {

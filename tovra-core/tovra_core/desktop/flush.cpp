@@ -66,6 +66,9 @@ void Desktop::flush(DesktopContext& cx) {
         break;
       case Kind::ScreensChanged:
         screens = system().screens();
+        // A screen that came or went brings or takes its Spaces: without this, a new
+        // screen's panel would list no Space until the next Space change.
+        rescan_spaces();
         break;
     }
   }
