@@ -32,6 +32,23 @@ TEST_F(SpaceTest, DesktopsAreNumberedAcrossDisplaysAndFullScreenSpacesGetNoIndex
   for (int i = 4; i < 7; ++i) EXPECT_EQ(spaces[i].display, sim.display_identifier(second));
 }
 
+TEST_F(SpaceTest, UnreadableRecordsAreLeftOutWithoutAdvancingTheNumbering) {
+  auto second = sim.add_display({1440, 0, 1920, 1080});
+  auto third = sim.add_display({3360, 0, 1920, 1080});
+  auto broken = sim.add_space(main_display);
+  auto after = sim.add_space(main_display);
+  sim.add_space(second);
+  sim.drop_space_id(broken);
+  sim.drop_display_identifier(second);
+  auto spaces = platform.spaces();
+  ASSERT_EQ(spaces.size(), 3u);
+  EXPECT_EQ(spaces[0].index, 0u);
+  EXPECT_EQ(spaces[1].id, after);
+  EXPECT_EQ(spaces[1].index, 1u);
+  EXPECT_EQ(spaces[2].display, sim.display_identifier(third));
+  EXPECT_EQ(spaces[2].index, 2u);
+}
+
 TEST_F(SpaceTest, TheCurrentSpaceIsThatOfItsDisplay) {
   auto second = sim.add_display({1440, 0, 1920, 1080});
   auto spaces = platform.spaces();

@@ -74,6 +74,8 @@ struct MacSystem::Impl {
   std::map<std::uint64_t, SpaceState> spaces;
   std::uint64_t next_space = 1;
   std::uint32_t next_display = 1;
+  std::set<std::uint64_t> spaces_without_id;
+  std::set<std::uint32_t> displays_without_identifier;
 
   std::map<std::int32_t, AppState> apps;
   std::vector<std::int32_t> launch_order;

@@ -340,14 +340,17 @@ Value MacSystem::Impl::managed_display_spaces() const {
     system::Array entries;
     for (auto s : display.spaces) {
       const auto& space = spaces.at(s);
-      entries.push_back(Value::dictionary({{"id64", Value::integer(std::int64_t(space.id))},
-                                           {"ManagedSpaceID", Value::integer(std::int64_t(space.id))},
-                                           {"type", Value::integer(space.fullscreen ? 4 : 0)}}));
+      system::Dictionary entry{{"ManagedSpaceID", Value::integer(std::int64_t(space.id))},
+                               {"type", Value::integer(space.fullscreen ? 4 : 0)}};
+      if (!spaces_without_id.count(s)) entry.emplace_back("id64", Value::integer(std::int64_t(space.id)));
+      entries.push_back(Value::dictionary(std::move(entry)));
     }
-    list.push_back(Value::dictionary(
-        {{"Display Identifier", Value::string(system::cf_uuid_create_string(display.uuid))},
-         {"Current Space", Value::dictionary({{"id64", Value::integer(std::int64_t(display.current))}})},
-         {"Spaces", Value::array(std::move(entries))}}));
+    system::Dictionary record{
+        {"Current Space", Value::dictionary({{"id64", Value::integer(std::int64_t(display.current))}})},
+        {"Spaces", Value::array(std::move(entries))}};
+    if (!displays_without_identifier.count(d))
+      record.emplace_back("Display Identifier", Value::string(system::cf_uuid_create_string(display.uuid)));
+    list.push_back(Value::dictionary(std::move(record)));
   }
   return Value::array(std::move(list));
 }
@@ -625,6 +628,10 @@ std::uint64_t MacSystem::add_space(std::uint32_t display, bool fullscreen) {
 }
 
 void MacSystem::set_current_space(std::uint64_t space) { impl_->show_space(space); }
+
+void MacSystem::drop_space_id(std::uint64_t space) { impl_->spaces_without_id.insert(space); }
+
+void MacSystem::drop_display_identifier(std::uint32_t display) { impl_->displays_without_identifier.insert(display); }
 
 void MacSystem::remove_space(std::uint64_t space) {
   auto& s = *impl_;

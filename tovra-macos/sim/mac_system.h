@@ -253,6 +253,10 @@ class MacSystem {
   std::uint64_t current_space(std::uint32_t display) const;
   std::vector<std::uint64_t> spaces_of(std::uint32_t display) const;
   const SpaceState* space(std::uint64_t id) const;
+  // Damages the window server's record of a Space (no "id64" key) or of a display (no
+  // "Display Identifier" key), as a malformed answer would.
+  void drop_space_id(std::uint64_t space);
+  void drop_display_identifier(std::uint32_t display);
 
   // --- Applications -------------------------------------------------------------------
   // Launches an application; returns its pid (100, 101, ...). Announced.
