@@ -11,9 +11,13 @@ class NativeApplication final : public tovra_core::platform::NativeObject {
  public:
   explicit NativeApplication(system::RunningApplication app) : app(std::move(app)) {}
   bool same_as(const NativeObject& other) const override {
+    // One process, one running application; a process that has ended (pid -1) is
+    // only the same as the very same object.
     auto o = dynamic_cast<const NativeApplication*>(&other);
-    return o && system::running_application_process_identifier(o->app) ==
-                    system::running_application_process_identifier(app);
+    if (!o) return false;
+    if (o->app == app) return true;
+    auto pid = system::running_application_process_identifier(app);
+    return pid >= 0 && pid == system::running_application_process_identifier(o->app);
   }
   system::RunningApplication app;
 };
