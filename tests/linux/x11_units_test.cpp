@@ -142,7 +142,7 @@ TEST(X11Capture, ScalesAndFillsAlpha) {
   EXPECT_EQ(half, (std::vector<std::uint8_t>{2, 3, 4, 255}));
 }
 
-TEST(X11Input, ModifierKeysComeFromTheKeyboardMapping) {
+TEST(X11ModifierKeys, ComeFromTheKeyboardMapping) {
   // Two symbols per code, codes from 8: Shift_L, a, Super_L, Alt_L (second column), Control_R.
   const std::vector<std::uint32_t> syms{kShiftL, 0, 0x61, 0x41, kSuperL, 0, 0, kAltL, kControlR, 0};
   auto codes = modifier_codes(syms, 8, 2);
@@ -261,7 +261,7 @@ TEST(X11Spaces, EachMonitorListsEveryDesktopAndItsFullScreenWindows) {
             (std::vector<std::uint64_t>{desktop_space_id(monitors[1], 0), desktop_space_id(monitors[1], 1)}));
 }
 
-TEST(X11Watcher, NoticesBecomeChangeValues) {
+TEST(X11Notices, BecomeChangeValues) {
   Notice n;
   n.apps = true;
   n.added = {{5, 100}};

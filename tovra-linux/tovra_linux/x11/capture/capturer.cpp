@@ -5,6 +5,7 @@
 #include <xcb/composite.h>
 #include <xcb/shm.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "tovra_linux/x11/backend/native.h"
@@ -178,6 +179,13 @@ void Capturer::capture(xcb_window_t client, std::uint32_t width, std::uint32_t h
 Taken Capturer::take(Connection& connection, std::set<xcb_window_t>& redirected, xcb_window_t client,
                      std::uint32_t width, std::uint32_t height) {
   auto* c = connection.get();
+  const auto& a = connection.atoms();
+  // A minimised window may still be on screen for a moment after its state says so;
+  // what the user minimised is not shown.
+  auto state = cardinals(read_property(c, request_property(c, client, a._NET_WM_STATE, 64)).get());
+  if (std::find(state.begin(), state.end(), a._NET_WM_STATE_HIDDEN) != state.end()) return std::nullopt;
+  auto client_attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr));
+  if (!client_attributes || client_attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
   auto frame = frame_of(c, connection.root(), client);
   if (!frame) return std::nullopt;
   auto attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, *frame), nullptr));

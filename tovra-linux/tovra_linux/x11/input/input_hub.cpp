@@ -63,7 +63,6 @@ void InputHub::start() {
   }
   if (auto pointer = own(xcb_query_pointer_reply(c, pointer_cookie, nullptr))) {
     seeded_ = modifiers_of_mask(pointer->mask);
-    last_point_ = Point{double(pointer->root_x), double(pointer->root_y)};
   }
   connection_.replies_read();
   listener_ = connection_.add_listener([this](const xcb_generic_event_t& e) { on_event(e); });

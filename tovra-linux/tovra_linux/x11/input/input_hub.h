@@ -54,7 +54,7 @@ class InputHub {
   std::set<std::uint8_t> held_;
   tovra_core::platform::Modifiers seeded_;  // modifiers held before we started, by mask
   bool moved_ = false;
-  std::optional<tovra_core::platform::Point> last_point_;
+  std::optional<tovra_core::platform::Point> last_point_;  // the last one delivered
   std::uint64_t next_ = 1;
   std::map<std::uint64_t, std::pair<tovra_core::platform::InputMask,
                                     std::function<void(const tovra_core::platform::Input&)>>>

@@ -1,0 +1,81 @@
+// Global modifiers and pointer motion from XInput 2 raw events, without taking the keys
+// away from the focused client.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "linux/support/x_fixture.h"
+
+namespace tovra_test {
+namespace {
+
+using tovra_core::platform::Input;
+using tovra_core::platform::InputMask;
+using tovra_core::platform::Modifiers;
+using tovra_core::platform::Point;
+
+class X11Input : public XTest {};
+
+TEST_F(X11Input, ModifiersAndMotionArriveWhileTheKeysStillReachXterm) {
+  auto& input = backend->input();
+  ASSERT_TRUE(input.available());
+  std::vector<Modifiers> flags;
+  std::vector<Point> points;
+  std::vector<bool> commands;
+  auto flag_observer = input.observe_input(InputMask::FlagsChanged, [&](const Input& i) {
+    ASSERT_TRUE(std::holds_alternative<Modifiers>(i));
+    flags.push_back(std::get<Modifiers>(i));
+  });
+  auto pointer_observer = input.observe_input(InputMask::PointerMoved, [&](const Input& i) {
+    ASSERT_TRUE(std::holds_alternative<Point>(i));
+    points.push_back(std::get<Point>(i));
+  });
+  auto command_observer = input.observe_modifiers([&](bool command) { commands.push_back(command); });
+  ASSERT_TRUE(flag_observer && pointer_observer && command_observer);
+
+  const auto typed = std::filesystem::temp_directory_path() / ("tovra-typed-" + std::to_string(getpid()));
+  auto term = x.spawn({"xterm", "-T", "typing", "-e", "sh", "-c", "read line; echo \"$line\" > " + typed.string()});
+  auto window = x.wait_for_title("typing");
+  ASSERT_TRUE(window);
+  x.run({"wmctrl", "-i", "-a", std::to_string(*window)});
+  ASSERT_TRUE(x.wait_until([&] { return x.cardinals(x.root(), "_NET_ACTIVE_WINDOW") == std::vector<std::uint32_t>{*window}; }));
+
+  x.run({"xdotool", "keydown", "Shift_L"});
+  EXPECT_TRUE(until([&] { return !flags.empty() && flags.back() == Modifiers{false, false, true, false}; }));
+  x.run({"xdotool", "keydown", "Control_L", "keydown", "Alt_L"});
+  EXPECT_TRUE(until([&] { return !flags.empty() && flags.back() == Modifiers{true, true, true, false}; }));
+  x.run({"xdotool", "keyup", "Alt_L", "keyup", "Control_L", "keyup", "Shift_L"});
+  EXPECT_TRUE(until([&] { return !flags.empty() && flags.back() == Modifiers{}; }));
+
+  x.run({"xdotool", "keydown", "Super_L"});
+  EXPECT_TRUE(until([&] { return !commands.empty() && commands.back(); }));
+  EXPECT_TRUE(input.command_held());
+  x.run({"xdotool", "keyup", "Super_L"});
+  EXPECT_TRUE(until([&] { return !commands.empty() && !commands.back(); }));
+  EXPECT_FALSE(input.command_held());
+
+  x.run({"xdotool", "mousemove", "600", "400"});
+  x.run({"xdotool", "mousemove_relative", "7", "5"});
+  EXPECT_TRUE(until([&] { return !points.empty() && points.back() == Point{607, 405}; }));
+
+  // Nothing was grabbed: the text typed meanwhile reached the shell in the xterm.
+  x.run({"xdotool", "type", "--delay", "0", "hello"});
+  x.run({"xdotool", "key", "Return"});
+  EXPECT_TRUE(term.wait_exit(std::chrono::seconds(5)));
+  std::ifstream in(typed);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "hello");
+  std::filesystem::remove(typed);
+
+  // A dropped observer hears nothing more.
+  flag_observer.reset();
+  const auto before = flags.size();
+  x.run({"xdotool", "key", "Shift_L"});
+  EXPECT_TRUE(until([&] { return commands.size() >= 4; }));
+  EXPECT_EQ(flags.size(), before);
+}
+
+}  // namespace
+}  // namespace tovra_test
