@@ -274,6 +274,7 @@ TEST_F(WindowTest, FocusBringsTheProcessAndTheWindowForward) {
   EXPECT_EQ(sim.ax_calls().back().what, "AXRaise");
   EXPECT_EQ(sim.active_app(), mail);
   EXPECT_EQ(sim.focused_window(mail), back);
+  EXPECT_EQ(platform.focused_window_of(mail), back);
   EXPECT_EQ(sim.z_order().front(), back);
 }
 
