@@ -182,7 +182,7 @@ TEST(X11Entries, ParsesTheMainGroupAndMatchesByClass) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(X11Badges, LauncherEntriesGiveBadgeTexts) {
+TEST(X11BadgeTexts, ComeFromLauncherEntries) {
   EXPECT_EQ(desktop_id_of("application://xterm.desktop"), "xterm");
   EXPECT_EQ(desktop_id_of("application://org.example.Mail"), "org.example.Mail");
   EXPECT_FALSE(desktop_id_of("file:///xterm.desktop"));

@@ -47,11 +47,12 @@ Badges::Badges(tovra_core::runtime::Loop& loop, Resolve resolve) : loop_(loop), 
     bus_ = nullptr;
     return;
   }
-  sd_bus_match_signal_async(bus_, &update_slot_, nullptr, nullptr, "com.canonical.Unity.LauncherEntry", "Update",
-                            &Badges::on_update, nullptr, this);
-  sd_bus_match_signal_async(bus_, &owner_slot_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                            "org.freedesktop.DBus", "NameOwnerChanged", &Badges::on_owner_changed, nullptr, this);
-  sd_bus_flush(bus_);
+  // Installed with one round trip each at start, so that no update sent after this
+  // returns is missed.
+  sd_bus_match_signal(bus_, &update_slot_, nullptr, nullptr, "com.canonical.Unity.LauncherEntry", "Update",
+                      &Badges::on_update, this);
+  sd_bus_match_signal(bus_, &owner_slot_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "NameOwnerChanged", &Badges::on_owner_changed, this);
   watch_ = loop_.watch_fd(sd_bus_get_fd(bus_), [this] { process(); });
 }
 
