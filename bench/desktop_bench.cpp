@@ -200,8 +200,36 @@ void BM_FullRefresh(benchmark::State& state) {
   state.counters["longest_pass_ms"] = in_ms(longest);
   state.counters["longest_pass_cpu_ms"] = in_ms(longest_cpu);
   state.counters["overrun_ms"] = std::max(0.0, in_ms(longest) - in_ms(desktop::pass_budget));
+  state.counters["overrun_cpu_ms"] = std::max(0.0, in_ms(longest_cpu) - in_ms(desktop::pass_budget));
 }
 BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The longest single jobs of a refresh: one application's window listing, and one
+// whole search over its element ids (the simulated system's clock, which bounds a
+// search step, does not move here, so a step always runs the search to its end).
+void BM_ListedWindows(benchmark::State& state) {
+  auto& w = world();
+  const auto pid = w.windows.front().first;
+  for (auto _ : state) benchmark::DoNotOptimize(w.platform.listed_windows(pid));
+}
+BENCHMARK(BM_ListedWindows)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeSearch(benchmark::State& state) {
+  auto& w = world();
+  const auto pid = w.windows.front().first;
+  for (auto _ : state) {
+    std::uint64_t cursor = 0;
+    benchmark::DoNotOptimize(w.platform.walk_step(pid, cursor, desktop::pass_budget));
+  }
+}
+BENCHMARK(BM_WholeSearch)->Unit(benchmark::kMillisecond);
+
+// Registering every application and window with the watcher, as after each pass.
+void BM_Follow(benchmark::State& state) {
+  auto& w = world();
+  for (auto _ : state) w.app.update(w.desktop, [](Desktop& d, DesktopContext&) { d.follow(); });
+}
+BENCHMARK(BM_Follow)->Unit(benchmark::kMillisecond);
 
 void BM_WindowsOn(benchmark::State& state) {
   auto& w = world();
