@@ -199,7 +199,7 @@ TEST_F(DesktopTest, AnUnfinishedSearchIsRetriedBeforeNewerJobs) {
   const auto pid = add_app("Mail");
   add_window(pid, "Inbox");
   // Each element of these costs at least one 1 ms request: no pass finds them all.
-  for (int i = 0; i < 5; ++i) add_window(pid, "Draft " + std::to_string(i), {other});
+  for (int i = 0; i < 12; ++i) add_window(pid, "Draft " + std::to_string(i), {other});
   const auto second = add_app("Notes");
   mac.set_request_cost(pid, ms(1));
   start(/*run=*/false);
@@ -355,14 +355,14 @@ TEST_F(DesktopTest, NoPassIsArmedWithoutJobsOrWhileOneIsPending) {
   update([](Desktop& d, DesktopContext& cx) { d.schedule_scan(cx); });
   EXPECT_EQ(loop.pending_timers(), timers);
 
-  const auto pid = add_app("Mail");
-  loop.run_until_idle();
   update([&](Desktop& d, DesktopContext& cx) {
-    d.jobs.push_back(Job::icon(pid));
+    d.jobs.push_back(Job::icon(4242));
     d.schedule_scan(cx);
     d.schedule_scan(cx);
   });
-  EXPECT_EQ(loop.pending_timers(), timers + 1 + 1);  // the pass, and the flush of the launch
+  EXPECT_EQ(loop.pending_timers(), timers + 1);
+  loop.run_until_idle();
+  EXPECT_TRUE(read([](const Desktop& d) { return d.jobs.empty() && !d.scan_timer; }));
 }
 
 // --- Queries -------------------------------------------------------------------------
