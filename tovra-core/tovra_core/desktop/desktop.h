@@ -123,6 +123,7 @@ class Desktop {
   // disagree; notifies when it queued work or the applications changed.
   void reconcile(DesktopContext& cx);
   // Reads everything again and queues a `Windows` job for every application; notifies.
+  // Runs when Accessibility is granted and on the user's "Refresh".
   void refresh(DesktopContext& cx);
 
   // --- Queries -------------------------------------------------------------------------
@@ -164,7 +165,8 @@ class Desktop {
   // releases the window 400 ms after that, then queues a SpaceChanged change (no
   // notification reports such a move). Writes the no-shortcut line when the Space
   // cannot be reached (the window is still released). Does nothing when the window
-  // cannot be held.
+  // cannot be held. The release runs even if the Desktop is gone by then, so the
+  // platform must outlive the App's pending timers.
   void move_to_space(const platform::Window& window, const platform::Space& space, DesktopContext& cx) const;
   // Reads the Dock badges again and updates every entry's badge; true when one changed.
   bool refresh_badges();
