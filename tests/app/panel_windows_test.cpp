@@ -1,0 +1,125 @@
+// The window host following the screens and the panel side, on a model of our own with
+// any number of screens (Xvfb shows only one monitor, so the model splits it in two
+// halves of 640 points).
+#include "tovra/windows/panel_windows.h"
+
+#include "fake_desktop.h"
+#include "tovra_core/runtime/diagnostics.h"
+#include "x_app.h"
+
+namespace tovra_test {
+namespace {
+
+using tovra::windows::PanelWindows;
+using tovra_core::runtime::App;
+using tovra_core::runtime::VirtualLoop;
+
+class PanelWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.ok());
+    qt_application(x);
+    platform.screen_list = {Screen{1, {0, 0, 640, 800}, {0, 0, 640, 800}, true, "S1", 1}};
+    model = start_model(app, platform);
+    loop.run_until_idle();
+  }
+  void TearDown() override {
+    windows.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::vector<Screen> screens() const {
+    return app.read(model.desktop, [](const tovra_core::desktop::Desktop& d) { return d.screens; });
+  }
+  // Lets the window requests complete and the panels build and measure their content
+  // (a request, a rebuild on the next Qt turn, a frame change).
+  void settle() {
+    for (int turn = 0; turn < 3; ++turn) {
+      loop.run_until_idle();
+      QCoreApplication::processEvents();
+    }
+  }
+  QRect rect_of(std::size_t i) { return windows->panels().at(i).window->geometry(); }
+
+  XSession& x = XSession::shared();
+  FakeDesktop platform;
+  VirtualLoop loop;
+  App app{loop};
+  tovra::Model model;
+  std::unique_ptr<PanelWindows> windows;
+};
+
+TEST_F(PanelWindowsTest, ASecondScreenGetsItsOwnPanelAndTheFirstIsKept) {
+  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
+  settle();
+  ASSERT_EQ(windows->panels().size(), 1u);
+  QPointer<tovra::windows::HostWindow> first = windows->panels()[0].window;
+  const QRect first_rect = rect_of(0);
+
+  auto two = screens();
+  two.push_back(Screen{2, {640, 0, 640, 800}, {640, 0, 640, 300}, false, "S2", 1});
+  windows->configure(two, Side::Right);
+  settle();
+  ASSERT_EQ(windows->panels().size(), 2u);
+  EXPECT_EQ(windows->panels()[0].window, first);
+  EXPECT_EQ(rect_of(0), first_rect);
+  // 300 high: 284 high, 8 below the top, at the right edge of the second screen.
+  EXPECT_EQ(windows->panels()[1].display_id, 2u);
+  EXPECT_EQ(rect_of(1), QRect(640 + 640 - 28, 8, 28, 284));
+
+  // The second screen goes away again: its panel closes, the first stays.
+  windows->configure(screens(), Side::Right);
+  EXPECT_EQ(windows->panels().size(), 1u);
+  EXPECT_EQ(windows->panels()[0].window, first);
+}
+
+TEST_F(PanelWindowsTest, ChangesWhileAWindowOpensMakeOneWindowPerScreen) {
+  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
+  auto changed = screens();
+  changed[0].is_main = false;
+  windows->configure(changed, Side::Right);
+  changed[0].is_main = true;
+  windows->configure(changed, Side::Right);
+  EXPECT_EQ(windows->opening(), (std::set<std::uint32_t>{1}));
+  settle();
+  EXPECT_EQ(windows->panels().size(), 1u);
+  EXPECT_TRUE(windows->opening().empty());
+}
+
+TEST_F(PanelWindowsTest, AnotherSideReplacesEveryPanel) {
+  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
+  settle();
+  QPointer<tovra::windows::HostWindow> right = windows->panels()[0].window;
+  EXPECT_EQ(rect_of(0).x(), 640 - 28);
+  app.update(model.settings, [&](tovra_core::settings::Settings& s, auto& cx) {
+    s.set_panel_side(cx, platform, Side::Left);
+  });
+  windows->configure(screens(), Side::Left);
+  EXPECT_TRUE(windows->panels().empty());
+  EXPECT_TRUE(right.isNull() || right->closed());
+  settle();
+  ASSERT_EQ(windows->panels().size(), 1u);
+  EXPECT_EQ(windows->panels()[0].side, Side::Left);
+  EXPECT_EQ(rect_of(0).x(), 0);
+}
+
+TEST_F(PanelWindowsTest, ACloseRequestLeavesThePanelOpen) {
+  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
+  settle();
+  auto* window = windows->panels()[0].window.data();
+  EXPECT_FALSE(window->close());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(windows->panels().size(), 1u);
+}
+
+TEST_F(PanelWindowsTest, SettingsRequestsOpenNothingYet) {
+  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
+  settle();
+  const auto before = QApplication::topLevelWidgets().size();
+  app.update(model.settings, [](tovra_core::settings::Settings& s, auto& cx) { s.request_window(cx); });
+  settle();
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+}
+
+}  // namespace
+}  // namespace tovra_test
