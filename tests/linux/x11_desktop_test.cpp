@@ -151,7 +151,7 @@ TEST_F(X11Desktop, WithoutAWindowManagerEverythingIsEmptyButAlive) {
   const std::string display = ":" + std::string(number, std::strcspn(number, "\n"));
   auto lone = tovra_linux::x11::Backend::open(app, display);
   ASSERT_NE(lone, nullptr);
-  Process client({std::string(std::getenv("TOVRA_BUILD_DIR")) + "/tests/linux/tovra_x_client", "--title", "lone"},
+  Process client({test_client_path(), "--title", "lone"},
                  {{"DISPLAY", display}});
   ASSERT_TRUE(client.read_line());
   auto& s = lone->session();

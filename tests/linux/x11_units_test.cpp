@@ -132,7 +132,7 @@ TEST(X11Icons, DecodesTheIconsOnThisSystem) {
   EXPECT_EQ(image->pixels.size(), 48u * 48u * 4u);
 }
 
-TEST(X11Capture, ScalesAndFillsAlpha) {
+TEST(X11Pixels, ScaleAndFillAlpha) {
   // Two pixels in a row with a padded stride; depth 24 gets opaque alpha.
   std::vector<std::uint8_t> data{1, 2, 3, 0, 4, 5, 6, 0, 99, 99};
   auto bgra = bgra_from_zpixmap(data, 2, 1, 10, true);

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace tovra_test {
 namespace {
@@ -33,12 +34,16 @@ std::unique_ptr<T, decltype(&std::free)> owned(T* p) {
   return {p, &std::free};
 }
 
-std::string helper_path(const char* name) {
-  const char* build = std::getenv("TOVRA_BUILD_DIR");
-  return std::string(build ? build : ".") + "/tests/linux/" + name;
-}
-
 }  // namespace
+
+std::string test_client_path() {
+  // The test client is built next to the test program.
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return (self.parent_path() / "tovra_x_client").string();
+  const char* build = std::getenv("TOVRA_BUILD_DIR");
+  return std::string(build ? build : ".") + "/tests/linux/tovra_x_client";
+}
 
 Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int extra_fd3) {
   int out[2];
@@ -182,7 +187,7 @@ XSession::~XSession() {
 Process XSession::spawn(const std::vector<std::string>& argv) const { return Process(argv, env()); }
 
 std::pair<Process, std::vector<xcb_window_t>> XSession::spawn_client(const std::vector<std::string>& options) const {
-  std::vector<std::string> argv{helper_path("tovra_x_client")};
+  std::vector<std::string> argv{test_client_path()};
   argv.insert(argv.end(), options.begin(), options.end());
   Process p = spawn(argv);
   std::vector<xcb_window_t> ids;

@@ -46,6 +46,9 @@ class Process {
   std::string buffer_;
 };
 
+// The path of the test client program (support/x_client.c).
+std::string test_client_path();
+
 // Runs a command to its end with the session's DISPLAY; its exit status and output.
 struct CommandResult {
   int status = -1;
