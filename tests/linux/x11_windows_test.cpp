@@ -104,8 +104,13 @@ TEST_F(X11Windows, WindowAtFindsTheTopWindowAndSkipsOurOwn) {
       {{double(a[0] + a[2] - 5), double(a[1] + a[3] - 5)}, above_ids[0]},
       {{1270, 790}, std::nullopt},                                       // only our own window there
   };
-  for (const auto& row : rows) {
-    EXPECT_EQ(session().window_at(row.point), row.expected) << row.point.x << "," << row.point.y;
+  for (const bool cached : {false, true}) {
+    // Right after an event (read from the top down), and from the cached snapshot.
+    session().invalidate();
+    if (cached) session().snapshot();
+    for (const auto& row : rows) {
+      EXPECT_EQ(session().window_at(row.point), row.expected) << row.point.x << "," << row.point.y << " cached " << cached;
+    }
   }
   xcb_destroy_window(c, own);
   xcb_flush(c);

@@ -40,7 +40,8 @@ std::string test_client_path() {
   // The test client is built next to the test program.
   std::error_code ec;
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) return (self.parent_path() / "tovra_x_client").string();
+  if (!ec && std::filesystem::exists(self.parent_path() / "tovra_x_client", ec))
+    return (self.parent_path() / "tovra_x_client").string();
   const char* build = std::getenv("TOVRA_BUILD_DIR");
   return std::string(build ? build : ".") + "/tests/linux/tovra_x_client";
 }

@@ -113,19 +113,55 @@ platform::WindowIds Session::window_ids_by_process() {
   return out;
 }
 
+namespace {
+
+// True when the client is a window of another application that holds the point.
+bool hit(const Snapshot& snap, const Client& client, const Atoms& a, std::int32_t own_pid, platform::Point point) {
+  if (!is_visible(snap, client, a)) return false;
+  if (client.pid && *client.pid == own_pid) return false;  // our own panels and overlays
+  if (!is_application_window(client, a) || client.has_state(a._NET_WM_STATE_ABOVE)) return false;
+  const auto& f = client.frame;
+  if (f.width < kMinWidth || f.height < kMinHeight) return false;
+  return point.x >= f.x && point.x < f.x + f.width && point.y >= f.y && point.y < f.y + f.height;
+}
+
+// Clients read per round trip when no snapshot is at hand.
+constexpr std::size_t kWindowAtBatch = 16;
+
+}  // namespace
+
 std::optional<std::uint32_t> Session::window_at(platform::Point point) {
-  const auto& snap = snapshot();
   const auto& a = connection_->atoms();
-  for (auto it = snap.stacking.rbegin(); it != snap.stacking.rend(); ++it) {
-    const auto* client = snap.find(*it);
-    if (!client || !is_visible(snap, *client, a)) continue;
-    if (client->pid && *client->pid == own_pid_) continue;  // our own panels and overlays
-    if (!is_application_window(*client, a) || client->has_state(a._NET_WM_STATE_ABOVE)) continue;
-    const auto& f = client->frame;
-    if (f.width < kMinWidth || f.height < kMinHeight) continue;
-    if (point.x >= f.x && point.x < f.x + f.width && point.y >= f.y && point.y < f.y + f.height) return client->id;
+  if (snapshot_) {
+    const auto& snap = *snapshot_;
+    for (auto it = snap.stacking.rbegin(); it != snap.stacking.rend(); ++it) {
+      const auto* client = snap.find(*it);
+      if (client && hit(snap, *client, a, own_pid_, point)) return client->id;
+    }
+    return std::nullopt;
   }
-  return std::nullopt;
+  // No snapshot (an event has just changed the desktop): read only the stacking order
+  // and then the windows from the top down, a few per round trip, until one holds the
+  // point. The pointer is almost always over one of the top windows.
+  auto* c = connection_->get();
+  auto stacking_cookie = request_property(c, connection_->root(), a._NET_CLIENT_LIST_STACKING);
+  auto current_cookie = request_property(c, connection_->root(), a._NET_CURRENT_DESKTOP, 1);
+  Snapshot partial;
+  partial.stacking = cardinals(read_property(c, stacking_cookie).get());
+  partial.current_desktop = cardinal(read_property(c, current_cookie).get()).value_or(0);
+  std::vector<xcb_window_t> top_down(partial.stacking.rbegin(), partial.stacking.rend());
+  std::optional<std::uint32_t> found;
+  for (std::size_t at = 0; at < top_down.size() && !found; at += kWindowAtBatch) {
+    const auto count = std::min(kWindowAtBatch, top_down.size() - at);
+    for (const auto& client : read_clients(*connection_, std::span<const xcb_window_t>(top_down.data() + at, count))) {
+      if (hit(partial, client, a, own_pid_, point)) {
+        found = client.id;
+        break;
+      }
+    }
+  }
+  connection_->replies_read();
+  return found;
 }
 
 std::optional<platform::Bytes> Session::icon_png(const platform::Application& application, int size) {

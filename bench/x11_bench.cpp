@@ -1,0 +1,106 @@
+// The X11 backend on a private desktop: reading every application and window of 200
+// client windows (beside `wmctrl -lpG` reading the same), the window under a point, and
+// one capture of a 1280 × 800 frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "linux/support/x_loop.h"
+#include "linux/support/x_session.h"
+#include "tovra_core/runtime/app.h"
+#include "tovra_linux/x11/backend/backend.h"
+#include "tovra_linux/x11/capture/capturer.h"
+
+namespace {
+
+using tovra_test::XSession;
+
+// The desktop, the backend and the 200 windows: 20 clients of 10 windows each.
+struct Bench {
+  Bench() : x(start()) {
+    for (int i = 0; i < 20; ++i) {
+      clients.push_back(x.spawn_client({"--title", "bench " + std::to_string(i), "--class", "bench" + std::to_string(i),
+                                        "--count", "10", "--size", "240x160"})
+                            .first);
+    }
+    x.wait_until([&] { return x.client_list().size() >= 200; }, std::chrono::seconds(30));
+    backend = tovra_linux::x11::Backend::open(app, x.display());
+  }
+  static XSession& start() {
+    setenv("TOVRA_BUILD_DIR", TOVRA_BUILD_DIR_PATH, 0);
+    return XSession::shared();
+  }
+
+  XSession& x;
+  tovra_test::XLoop loop;
+  tovra_core::runtime::App app{loop};
+  std::vector<tovra_test::Process> clients;
+  std::unique_ptr<tovra_linux::x11::Backend> backend;
+};
+
+Bench& bench() {
+  static Bench b;
+  return b;
+}
+
+void BM_ReadEveryApplicationAndWindow(benchmark::State& state) {
+  auto& s = bench().backend->session();
+  std::size_t windows = 0;
+  for (auto _ : state) {
+    s.invalidate();
+    windows = 0;
+    for (const auto& app : s.running_applications()) windows += s.listed_windows(app.pid).size();
+    benchmark::DoNotOptimize(windows);
+  }
+  state.counters["windows"] = double(windows);
+}
+BENCHMARK(BM_ReadEveryApplicationAndWindow)->Unit(benchmark::kMillisecond);
+
+void BM_WmctrlListsTheSameWindows(benchmark::State& state) {
+  auto& x = bench().x;
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    auto result = x.run({"wmctrl", "-lpG"});
+    lines = std::count(result.out.begin(), result.out.end(), '\n');
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["windows"] = double(lines);
+}
+BENCHMARK(BM_WmctrlListsTheSameWindows)->Unit(benchmark::kMillisecond);
+
+void BM_WindowAt(benchmark::State& state) {
+  auto& s = bench().backend->session();
+  const bool fresh = state.range(0) != 0;
+  for (auto _ : state) {
+    if (fresh) s.invalidate();  // as right after a desktop event
+    benchmark::DoNotOptimize(s.window_at({640, 400}));
+  }
+}
+BENCHMARK(BM_WindowAt)->Arg(0)->Arg(1)->ArgNames({"after_event"})->Unit(benchmark::kMicrosecond);
+
+void BM_Capture1280x800(benchmark::State& state) {
+  auto& x = bench().x;
+  // A client whose openbox frame is 1280 × 800 (extents 1, 1, 20, 5 around it).
+  static auto big = x.spawn_client({"--title", "capture me", "--size", "1278x775", "--pos", "0,0"});
+  x.wait_for_title("capture me");
+  auto connection = tovra_linux::x11::Connection::open(x.display());
+  std::set<xcb_window_t> redirected;
+  std::uint32_t width = 0, height = 0;
+  for (auto _ : state) {
+    auto taken = tovra_linux::x11::Capturer::take(*connection, redirected, big.second[0], 0, 0);
+    if (!taken) {
+      state.SkipWithError("no picture");
+      break;
+    }
+    width = taken->width, height = taken->height;
+    benchmark::DoNotOptimize(taken->buffer);
+  }
+  state.counters["width"] = width;
+  state.counters["height"] = height;
+}
+BENCHMARK(BM_Capture1280x800)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
