@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "linux/support/x_fixture.h"
+#include "tovra_core/runtime/diagnostics.h"
+#include "tovra_linux/linux_platform.h"
 #include "tovra_linux/x11/icons/image.h"
 #include "tovra_linux/x11/watcher/watcher.h"
 
@@ -160,6 +162,55 @@ TEST_F(X11Desktop, WithoutAWindowManagerEverythingIsEmptyButAlive) {
   EXPECT_EQ(s.screens().size(), 1u);
   EXPECT_EQ(s.spaces().size(), 1u);
   EXPECT_TRUE(s.pointer_location());
+
+  // The server goes away: one line, and the loop ends with status 1.
+  std::vector<std::string> lines;
+  auto previous = tovra_core::set_diagnostic_sink([&](std::string_view line) { lines.emplace_back(line); });
+  bare.kill_now();
+  EXPECT_TRUE(loop.run_until([&] { return loop.quit_status().has_value(); }));
+  tovra_core::set_diagnostic_sink(previous);
+  EXPECT_EQ(loop.quit_status(), 1);
+  EXPECT_EQ(lines, std::vector<std::string>{"tovra: the connection to the X server was lost; Tovra ends"});
+}
+
+TEST(X11NoServer, EveryDesktopCallIsHarmlessWithoutAnXServer) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  setenv("DISPLAY", ":4095", 1);  // no server there
+  XLoop loop;
+  tovra_core::runtime::App app{loop};
+  {
+    tovra_linux::LinuxPlatform platform(app);
+    EXPECT_EQ(platform.watcher([](const Change&) {}), nullptr);
+    EXPECT_TRUE(platform.screens().empty());
+    EXPECT_FALSE(platform.pointer_location());
+    EXPECT_TRUE(platform.spaces().empty());
+    EXPECT_EQ(platform.current_space("screen"), 0u);
+    EXPECT_TRUE(platform.running_applications().empty());
+    EXPECT_TRUE(platform.listed_windows(1).empty());
+    EXPECT_TRUE(platform.window_ids_by_process().empty());
+    EXPECT_FALSE(platform.window_at({1, 1}));
+    EXPECT_TRUE(platform.badges().empty());
+    Window w;
+    w.id = 5;
+    EXPECT_FALSE(platform.refresh(w));
+    platform.set_position(w, {1, 1});
+    platform.minimize(w);
+    platform.close(w);
+    EXPECT_FALSE(platform.grab(w));
+    EXPECT_EQ(platform.observe_input(tovra_core::platform::InputMask::FlagsChanged, [](const auto&) {}), nullptr);
+    EXPECT_FALSE(platform.command_held());
+    std::optional<std::optional<tovra_core::platform::Taken>> answer;
+    {
+      auto [sender, task] = app.channel<tovra_core::platform::Taken>([&](auto t) { answer = std::move(t); });
+      platform.capture_window({}, 10, 10, std::move(sender));
+      task.detach();
+    }
+    EXPECT_TRUE(loop.run_until([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->has_value()) << "an unanswered capture resolves as nothing";
+  }
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  else unsetenv("DISPLAY");
 }
 
 }  // namespace
