@@ -72,6 +72,10 @@ class FakeDesktop : public NullPlatform {
     login = on;
     return std::nullopt;
   }
+  bool open_url(const std::string& address) override {
+    calls.push_back("open " + address);
+    return true;
+  }
   bool is_trusted() override { return trusted; }
   bool request_trust() override {
     calls.push_back("request trust");

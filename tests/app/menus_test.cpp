@@ -66,11 +66,19 @@ TEST_F(MenusTest, ApplicationMenuEntriesFollowTheState) {
   EXPECT_EQ(tovra::menus::build_tovra_menu(model).labels(),
             (Labels{"Launch at Login", "Refresh", "-", "Show Window Previews\u2026", "-", "Settings\u2026", "-",
                     "Quit Tovra"}));
-  model.latest_version = [] { return std::optional<std::string>("2.4.1"); };
+  model.updates = app.create<tovra_core::updates::Updates>([this](auto&) {
+    tovra_core::updates::Updates u;
+    u.latest = "2.4.1";
+    u.platform = &platform;
+    return u;
+  });
   app.update(model.permissions, [](auto& p, auto&) { p.screen_recording_granted = true; });
   EXPECT_EQ(tovra::menus::build_tovra_menu(model).labels(),
             (Labels{"Launch at Login", "Refresh", "-", "Download Tovra 2 2.4.1\u2026", "Settings\u2026", "-",
                     "Quit Tovra"}));
+  choose("Download Tovra 2 2.4.1\u2026");
+  tovra::menus::tovra_menu(model);
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"open https://tovra.app/download"}));
 }
 
 TEST_F(MenusTest, LaunchAtLoginTogglesAndShowsItsCheck) {

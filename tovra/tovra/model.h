@@ -11,6 +11,7 @@
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/settings/settings.h"
+#include "tovra_core/updates/updates.h"
 
 namespace tovra {
 
@@ -21,14 +22,12 @@ struct Model {
   tovra_core::runtime::Handle<tovra_core::permissions::Permissions> permissions;
   tovra_core::runtime::Handle<tovra_core::appearance::Appearance> appearance;
   tovra_core::runtime::Handle<tovra_core::settings::Settings> settings;
+  tovra_core::runtime::Handle<tovra_core::updates::Updates> updates;  // may be empty
 
   // The window previews: rest the pointer on a window (none: on nothing) at a screen
   // scale, and dismiss the preview. Empty functions do nothing.
   std::function<void(const std::optional<tovra_core::platform::Window>&, double scale)> rest_on;
   std::function<void()> dismiss_preview;
-  // The update check: the newer version when one is known, and opening its download.
-  std::function<std::optional<std::string>()> latest_version;
-  std::function<void()> download_update;
 };
 
 }  // namespace tovra

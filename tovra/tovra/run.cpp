@@ -7,25 +7,16 @@ namespace tovra {
 
 namespace {
 
-// The views' handles from Core. Permissions and Appearance join Core with their own
-// work; until a Core carries them, they are started here so the panel can read them.
-template <class C>
-Model model_of(tovra_core::runtime::App& app, tovra_core::platform::Platform& platform, const C& core) {
+// The views' handles, from Core.
+Model model_of(tovra_core::runtime::App& app, tovra_core::platform::Platform& platform, const tovra_core::Core& core) {
   Model model;
   model.app = &app;
   model.platform = &platform;
   model.desktop = core.desktop;
+  model.permissions = core.permissions;
+  model.appearance = core.appearance;
   model.settings = core.settings;
-  if constexpr (requires { core.permissions; }) {
-    model.permissions = core.permissions;
-  } else {
-    model.permissions = tovra_core::permissions::Permissions::start(app, platform);
-  }
-  if constexpr (requires { core.appearance; }) {
-    model.appearance = core.appearance;
-  } else {
-    model.appearance = tovra_core::appearance::Appearance::start(app, platform);
-  }
+  model.updates = core.updates;
   return model;
 }
 

@@ -17,7 +17,8 @@ Menu build_tovra_menu(const Model& model) {
   App& app = *model.app;
   const bool launches = app.read(model.settings, [](const Settings& s) { return s.launches_at_login; });
   const bool recording = app.read(model.permissions, [](const Permissions& p) { return p.screen_recording_granted; });
-  const auto latest = model.latest_version ? model.latest_version() : std::nullopt;
+  const auto latest = model.updates ? app.read(model.updates, [](const tovra_core::updates::Updates& u) { return u.latest; })
+                                    : std::nullopt;
 
   Menu menu;
   menu.item(
@@ -40,8 +41,8 @@ Menu build_tovra_menu(const Model& model) {
   }
   menu.separator();
   if (latest) {
-    menu.item("Download Tovra 2 " + *latest + "\u2026", [download = model.download_update](App&) {
-      if (download) download();
+    menu.item("Download Tovra 2 " + *latest + "\u2026", [updates = model.updates](App& app) {
+      app.update(updates, [](tovra_core::updates::Updates& u, tovra_core::updates::Updates::Cx& cx) { u.download(cx); });
     });
   }
   menu.item("Settings\u2026", [settings = model.settings](App& app) {
