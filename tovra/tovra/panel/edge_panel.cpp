@@ -14,6 +14,7 @@
 #include "tovra/rows/rows.h"
 #include "tovra/sections/sections.h"
 #include "tovra/theme/motion.h"
+#include "tovra/x11/window_hints.h"
 
 namespace tovra::panel {
 
@@ -273,6 +274,9 @@ bool EdgePanel::eventFilter(QObject* watched, QEvent* event) {
         break;
       // The reveal runs at the runtime's next checkpoint, like every other callback.
       case QEvent::Enter:
+        // Windows raised since the panel opened (other "always on top" ones) go below it
+        // again while the user works with it.
+        x11::raise(host_->windowHandle());
         model_.app->post([state = state_.get(), alive = alive_] {
           if (*alive) state->pointer_entered();
         });
