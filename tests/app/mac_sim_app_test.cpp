@@ -2,6 +2,8 @@
 // Accessibility is missing, the rows once it is granted, the tucked strip beside a
 // full-screen Space, and badges. The model runs in virtual time; the panel windows are
 // real Qt windows on the tests' private X display.
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -84,6 +86,20 @@ TEST_F(MacSimApp, PermissionPromptUntilAccessibilityIsGrantedThenTheRows) {
                                 "interface, which macOS asks you to allow.",
                                 "Grant access", "Open System Settings",
                                 "The panel fills in as soon as access is granted.", "Quit Tovra"}));
+  // The prompt as it shows: saved under the build folder; the accent button is there.
+  qt_wait([&] { return window()->isVisible(); });
+  QCoreApplication::processEvents();
+  const QImage shot = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const char* build = std::getenv("TOVRA_BUILD_DIR");
+  QDir().mkpath(QString::fromUtf8(build ? build : ".") + "/screenshots");
+  shot.save(QString::fromUtf8(build ? build : ".") + "/screenshots/permission-view.png");
+  int accent = 0;
+  for (int py = 0; py < shot.height(); ++py)
+    for (int px = 0; px < shot.width(); ++px) {
+      const QColor c = shot.pixelColor(px, py);
+      accent += std::abs(c.red() - 0) < 12 && std::abs(c.green() - 122) < 12 && std::abs(c.blue() - 255) < 12;
+    }
+  EXPECT_GT(accent, 200 * 20);  // the "Grant access" button, about 218 × 28
   // "Grant access" asks the system once.
   view->findChildren<QPushButton*>()[0]->click();
   settle();
