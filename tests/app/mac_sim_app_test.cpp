@@ -90,9 +90,9 @@ TEST_F(MacSimApp, PermissionPromptUntilAccessibilityIsGrantedThenTheRows) {
   qt_wait([&] { return window()->isVisible(); });
   QCoreApplication::processEvents();
   const QImage shot = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const char* build = std::getenv("TOVRA_BUILD_DIR");
-  QDir().mkpath(QString::fromUtf8(build ? build : ".") + "/screenshots");
-  shot.save(QString::fromUtf8(build ? build : ".") + "/screenshots/permission-view.png");
+  const QString folder = QString::fromStdString(build_dir()) + "/screenshots";
+  QDir().mkpath(folder);
+  shot.save(folder + "/permission-view.png");
   int accent = 0;
   for (int py = 0; py < shot.height(); ++py)
     for (int px = 0; px < shot.width(); ++px) {

@@ -47,8 +47,7 @@ class X11Panel : public XAppTest {
   QImage screenshot(const std::string& name) {
     QCoreApplication::processEvents();
     QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const char* build = std::getenv("TOVRA_BUILD_DIR");
-    const QString folder = QString::fromUtf8(build ? build : ".") + QStringLiteral("/screenshots");
+    const QString folder = QString::fromStdString(build_dir()) + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     image.save(folder + "/" + QString::fromStdString(name) + ".png");
     return image;

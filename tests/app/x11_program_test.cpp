@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "linux/support/x_session.h"
+#include "x_app.h"
 
 namespace tovra_test {
 namespace {
@@ -34,10 +34,9 @@ TEST(X11Program, QuitTovraFromTheHeaderMenuExitsWithStatusZero) {
   auto& x = XSession::shared();
   ASSERT_TRUE(x.ok());
   x.settle();
-  const char* build = std::getenv("TOVRA_BUILD_DIR");
-  ASSERT_NE(build, nullptr) << "run through ctest";
+  const std::string build = build_dir();
   x.run({"xdotool", "mousemove", "600", "400"});
-  Process tovra = x.spawn({std::string(build) + "/tovra/tovra"});
+  Process tovra = x.spawn({build + "/tovra/tovra"});
   ASSERT_TRUE(tovra.started());
 
   // The panel window appears at the right edge.

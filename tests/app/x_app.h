@@ -58,6 +58,13 @@ inline QApplication& qt_application(const XSession& x) {
   return *application;
 }
 
+// The build folder: TOVRA_BUILD_DIR when set, else two levels above this test program
+// (<build>/tests/app/tovra_app_tests).
+inline std::string build_dir() {
+  if (const char* set = std::getenv("TOVRA_BUILD_DIR")) return set;
+  return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
+}
+
 // Turns the Qt event loop until `done` holds; false after `limit`.
 inline bool qt_wait(const std::function<bool()>& done, int limit_ms = 5000) {
   QElapsedTimer clock;
