@@ -18,12 +18,7 @@ HostWindow::HostWindow(const std::string& title, const WindowAttributes& attribu
   if (!attributes.activated) flags |= Qt::WindowDoesNotAcceptFocus;
   if (attributes.always_on_top) flags |= Qt::WindowStaysOnTopHint;
   setWindowFlags(flags);
-  if (!attributes.activated) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    // A panel-like window: the window manager keeps it undecorated, unfocused, out of
-    // task lists and on top of ordinary windows.
-    setAttribute(Qt::WA_X11NetWmWindowTypeDock);
-  }
+  if (!attributes.activated) setAttribute(Qt::WA_ShowWithoutActivating);
   // Transparency needs a compositor on X11; without one the window stays opaque and the
   // backdrop shapes it instead.
   if (attributes.transparent && x11::compositing()) setAttribute(Qt::WA_TranslucentBackground);
