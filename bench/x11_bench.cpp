@@ -72,6 +72,7 @@ BENCHMARK(BM_WmctrlListsTheSameWindows)->Unit(benchmark::kMillisecond);
 void BM_WindowAt(benchmark::State& state) {
   auto& s = bench().backend->session();
   const bool fresh = state.range(0) != 0;
+  s.snapshot();
   for (auto _ : state) {
     if (fresh) s.invalidate();  // as right after a desktop event
     benchmark::DoNotOptimize(s.window_at({640, 400}));
@@ -85,10 +86,10 @@ void BM_Capture1280x800(benchmark::State& state) {
   static auto big = x.spawn_client({"--title", "capture me", "--size", "1278x775", "--pos", "0,0"});
   x.wait_for_title("capture me");
   auto connection = tovra_linux::x11::Connection::open(x.display());
-  std::set<xcb_window_t> redirected;
+  tovra_linux::x11::CaptureCache cache;
   std::uint32_t width = 0, height = 0;
   for (auto _ : state) {
-    auto taken = tovra_linux::x11::Capturer::take(*connection, redirected, big.second[0], 0, 0);
+    auto taken = tovra_linux::x11::Capturer::take(*connection, cache, big.second[0], 0, 0);
     if (!taken) {
       state.SkipWithError("no picture");
       break;

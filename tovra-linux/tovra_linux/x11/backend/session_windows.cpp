@@ -125,8 +125,8 @@ bool hit(const Snapshot& snap, const Client& client, const Atoms& a, std::int32_
   return point.x >= f.x && point.x < f.x + f.width && point.y >= f.y && point.y < f.y + f.height;
 }
 
-// Clients read per round trip when no snapshot is at hand.
-constexpr std::size_t kWindowAtBatch = 16;
+// Windows under the point read in full per round trip when no snapshot is at hand.
+constexpr std::size_t kWindowAtBatch = 4;
 
 }  // namespace
 
@@ -140,9 +140,9 @@ std::optional<std::uint32_t> Session::window_at(platform::Point point) {
     }
     return std::nullopt;
   }
-  // No snapshot (an event has just changed the desktop): read only the stacking order
-  // and then the windows from the top down, a few per round trip, until one holds the
-  // point. The pointer is almost always over one of the top windows.
+  // No snapshot (an event has just changed the desktop): read only what places each
+  // window (origin, size, frame extents) in one sweep, then read in full, from the top
+  // down, just the windows whose frame holds the point.
   auto* c = connection_->get();
   auto stacking_cookie = request_property(c, connection_->root(), a._NET_CLIENT_LIST_STACKING);
   auto current_cookie = request_property(c, connection_->root(), a._NET_CURRENT_DESKTOP, 1);
@@ -150,10 +150,32 @@ std::optional<std::uint32_t> Session::window_at(platform::Point point) {
   partial.stacking = cardinals(read_property(c, stacking_cookie).get());
   partial.current_desktop = cardinal(read_property(c, current_cookie).get()).value_or(0);
   std::vector<xcb_window_t> top_down(partial.stacking.rbegin(), partial.stacking.rend());
+  struct Placing {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    xcb_get_property_cookie_t extents;
+  };
+  std::vector<Placing> cookies;
+  cookies.reserve(top_down.size());
+  for (auto w : top_down) {
+    cookies.push_back({xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, connection_->root(), 0, 0),
+                       request_property(c, w, a._NET_FRAME_EXTENTS, 4)});
+  }
+  std::vector<xcb_window_t> under;
+  for (std::size_t i = 0; i < top_down.size(); ++i) {
+    auto geometry = own(xcb_get_geometry_reply(c, cookies[i].geometry, nullptr));
+    auto origin = own(xcb_translate_coordinates_reply(c, cookies[i].origin, nullptr));
+    auto e = cardinals(read_property(c, cookies[i].extents).get());
+    if (!geometry || !origin) continue;
+    if (e.size() < 4) e = {0, 0, 0, 0};
+    const double x = origin->dst_x - double(e[0]), y = origin->dst_y - double(e[2]);
+    const double w = geometry->width + double(e[0]) + e[1], h = geometry->height + double(e[2]) + e[3];
+    if (point.x >= x && point.x < x + w && point.y >= y && point.y < y + h) under.push_back(top_down[i]);
+  }
   std::optional<std::uint32_t> found;
-  for (std::size_t at = 0; at < top_down.size() && !found; at += kWindowAtBatch) {
-    const auto count = std::min(kWindowAtBatch, top_down.size() - at);
-    for (const auto& client : read_clients(*connection_, std::span<const xcb_window_t>(top_down.data() + at, count))) {
+  for (std::size_t at = 0; at < under.size() && !found; at += kWindowAtBatch) {
+    const auto count = std::min(kWindowAtBatch, under.size() - at);
+    for (const auto& client : read_clients(*connection_, std::span<const xcb_window_t>(under.data() + at, count))) {
       if (hit(partial, client, a, own_pid_, point)) {
         found = client.id;
         break;

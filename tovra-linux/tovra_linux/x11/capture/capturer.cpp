@@ -28,7 +28,7 @@ constexpr int kShmMode = 0600;
 // when it goes away.
 class SharedSegment {
  public:
-  SharedSegment(xcb_connection_t* c, std::size_t size) : c_(c) {
+  SharedSegment(xcb_connection_t* c, std::size_t size) : c_(c), size_(size) {
     id_ = shmget(IPC_PRIVATE, size, IPC_CREAT | kShmMode);
     if (id_ < 0) return;
     void* at = shmat(id_, nullptr, SHM_RDONLY);
@@ -47,6 +47,7 @@ class SharedSegment {
   SharedSegment& operator=(const SharedSegment&) = delete;
 
   bool ok() const { return attached_; }
+  std::size_t size() const { return size_; }
   xcb_shm_seg_t segment() const { return segment_; }
   const std::uint8_t* data() const { return data_; }
 
@@ -56,6 +57,7 @@ class SharedSegment {
   std::uint8_t* data_ = nullptr;
   xcb_shm_seg_t segment_ = 0;
   bool attached_ = false;
+  std::size_t size_ = 0;
 };
 
 // A pixmap id freed when it goes away.
@@ -91,13 +93,11 @@ std::uint8_t bits_per_pixel(xcb_connection_t* c, std::uint8_t depth) {
   return 0;
 }
 
-bool compositor_running(Connection& connection) {
+xcb_atom_t compositor_selection(Connection& connection) {
   auto* c = connection.get();
   const std::string name = "_NET_WM_CM_S" + std::to_string(connection.screen_number());
   auto atom = own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
-  if (!atom) return false;
-  auto owner = own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
-  return owner && owner->owner != XCB_WINDOW_NONE;
+  return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // Reads events that piled up on the worker's connection; errors there are expected
@@ -108,6 +108,16 @@ void discard_events(Connection& connection) {
 }
 
 }  // namespace
+
+struct CaptureCache::State {
+  std::set<xcb_window_t> redirected;        // frames this connection redirected
+  xcb_atom_t selection = XCB_ATOM_NONE;     // _NET_WM_CM_S<screen>
+  std::unique_ptr<SharedSegment> segment;   // reused while large enough
+  bool shm_failed = false;                  // shared memory cannot be attached here
+};
+
+CaptureCache::CaptureCache() : state_(std::make_unique<State>()) {}
+CaptureCache::~CaptureCache() = default;
 
 Capturer::Capturer(std::string display) : display_(std::move(display)) {
   worker_ = std::thread([this] { run(); });
@@ -126,9 +136,9 @@ Capturer::~Capturer() {
 void Capturer::run() {
   std::unique_ptr<Connection> connection;
   bool tried = false;
-  std::set<xcb_window_t> redirected;  // frames this connection redirected
+  std::unique_ptr<CaptureCache> cache;
   while (true) {
-    std::function<void(Connection*, std::set<xcb_window_t>&)> job;
+    std::function<void(Connection*, CaptureCache&)> job;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -138,10 +148,11 @@ void Capturer::run() {
     }
     if (!tried || (connection && connection->lost())) {
       tried = true;
+      cache.reset();  // the segment belongs to the old connection
       connection = Connection::open(display_);
-      redirected.clear();
+      cache = std::make_unique<CaptureCache>();
     }
-    job(connection && !connection->lost() ? connection.get() : nullptr, redirected);
+    job(connection && !connection->lost() ? connection.get() : nullptr, *cache);
     if (connection) discard_events(*connection);
   }
 }
@@ -149,7 +160,7 @@ void Capturer::run() {
 void Capturer::list(tovra_core::runtime::Sender<tovra_core::platform::Targets> answer) {
   auto shared = std::make_shared<decltype(answer)>(std::move(answer));
   std::lock_guard lock(mutex_);
-  jobs_.push_back([shared](Connection* connection, std::set<xcb_window_t>&) {
+  jobs_.push_back([shared](Connection* connection, CaptureCache&) {
     tovra_core::platform::Targets targets;
     if (connection) {
       auto* c = connection->get();
@@ -167,23 +178,24 @@ void Capturer::capture(xcb_window_t client, std::uint32_t width, std::uint32_t h
                        tovra_core::runtime::Sender<tovra_core::platform::Taken> answer) {
   auto shared = std::make_shared<decltype(answer)>(std::move(answer));
   std::lock_guard lock(mutex_);
-  jobs_.push_back([shared, client, width, height](Connection* connection, std::set<xcb_window_t>& redirected) {
+  jobs_.push_back([shared, client, width, height](Connection* connection, CaptureCache& cache) {
     if (!shared->wanted()) return;  // the caller stopped waiting: dropping answers nothing
     Taken taken;
-    if (connection) taken = take(*connection, redirected, client, width, height);
+    if (connection) taken = take(*connection, cache, client, width, height);
     shared->send(std::move(taken));
   });
   wake_.notify_one();
 }
 
-Taken Capturer::take(Connection& connection, std::set<xcb_window_t>& redirected, xcb_window_t client,
-                     std::uint32_t width, std::uint32_t height) {
+Taken Capturer::take(Connection& connection, CaptureCache& cache, xcb_window_t client, std::uint32_t width,
+                     std::uint32_t height) {
+  auto& state = cache.state();
   auto* c = connection.get();
   const auto& a = connection.atoms();
   // A minimised window may still be on screen for a moment after its state says so;
   // what the user minimised is not shown.
-  auto state = cardinals(read_property(c, request_property(c, client, a._NET_WM_STATE, 64)).get());
-  if (std::find(state.begin(), state.end(), a._NET_WM_STATE_HIDDEN) != state.end()) return std::nullopt;
+  auto wm_state = cardinals(read_property(c, request_property(c, client, a._NET_WM_STATE, 64)).get());
+  if (std::find(wm_state.begin(), wm_state.end(), a._NET_WM_STATE_HIDDEN) != wm_state.end()) return std::nullopt;
   auto client_attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr));
   if (!client_attributes || client_attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
   auto frame = frame_of(c, connection.root(), client);
@@ -192,10 +204,15 @@ Taken Capturer::take(Connection& connection, std::set<xcb_window_t>& redirected,
   if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
   if (!connection.extensions().composite) return std::nullopt;
 
-  if (!redirected.count(*frame) && !compositor_running(connection)) {
-    auto error = own(xcb_request_check(
-        c, xcb_composite_redirect_window_checked(c, *frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
-    if (!error) redirected.insert(*frame);
+  if (!state.redirected.count(*frame)) {
+    if (state.selection == XCB_ATOM_NONE) state.selection = compositor_selection(connection);
+    auto owner = own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, state.selection), nullptr));
+    if (!owner || owner->owner == XCB_WINDOW_NONE) {
+      // No compositor keeps the frame's pixels off screen: have the server do it.
+      auto error = own(xcb_request_check(
+          c, xcb_composite_redirect_window_checked(c, *frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
+      if (!error) state.redirected.insert(*frame);
+    }
   }
   PixmapHolder pixmap(c, xcb_generate_id(c));
   if (own(xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, *frame, pixmap.id())))) return std::nullopt;
@@ -207,15 +224,22 @@ Taken Capturer::take(Connection& connection, std::set<xcb_window_t>& redirected,
   const std::size_t stride = std::size_t(w) * 4;
 
   std::vector<std::uint8_t> pixels;
-  if (connection.extensions().shm) {
-    SharedSegment segment(c, stride * h);
-    if (segment.ok()) {
+  if (connection.extensions().shm && !state.shm_failed) {
+    if (!state.segment || state.segment->size() < stride * h) {
+      state.segment.reset();
+      state.segment = std::make_unique<SharedSegment>(c, stride * h);
+      if (!state.segment->ok()) {
+        state.segment.reset();
+        state.shm_failed = true;  // e.g. a server on another machine: GetImage from now on
+      }
+    }
+    if (state.segment) {
       auto reply = own(xcb_shm_get_image_reply(
           c,
           xcb_shm_get_image(c, pixmap.id(), 0, 0, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
-                            kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.segment(), 0),
+                            kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, state.segment->segment(), 0),
           nullptr));
-      if (reply) pixels = bgra_from_zpixmap({segment.data(), stride * h}, w, h, stride, opaque);
+      if (reply) pixels = bgra_from_zpixmap({state.segment->data(), stride * h}, w, h, stride, opaque);
     }
   }
   if (pixels.empty()) {

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -23,6 +24,22 @@
 namespace tovra_linux::x11 {
 
 class Connection;
+
+// What one capturing connection keeps between captures: the frames it redirected and
+// the shared-memory segment it reuses (grown when a larger window comes).
+class CaptureCache {
+ public:
+  CaptureCache();
+  ~CaptureCache();
+  CaptureCache(const CaptureCache&) = delete;
+  CaptureCache& operator=(const CaptureCache&) = delete;
+
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 class Capturer {
  public:
@@ -41,10 +58,10 @@ class Capturer {
   void capture(xcb_window_t client, std::uint32_t width, std::uint32_t height,
                tovra_core::runtime::Sender<tovra_core::platform::Taken> answer);
 
-  // Takes one picture on the calling thread, with the given connection (for the worker
-  // and for measurements).
-  static tovra_core::platform::Taken take(Connection& connection, std::set<xcb_window_t>& redirected,
-                                          xcb_window_t client, std::uint32_t width, std::uint32_t height);
+  // Takes one picture on the calling thread, with the given connection and its cache
+  // (for the worker and for measurements).
+  static tovra_core::platform::Taken take(Connection& connection, CaptureCache& cache, xcb_window_t client,
+                                          std::uint32_t width, std::uint32_t height);
 
  private:
   void run();
@@ -52,7 +69,7 @@ class Capturer {
   std::string display_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void(Connection*, std::set<xcb_window_t>&)>> jobs_;
+  std::deque<std::function<void(Connection*, CaptureCache&)>> jobs_;
   bool stopping_ = false;
   std::thread worker_;
 };
