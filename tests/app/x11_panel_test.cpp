@@ -174,6 +174,13 @@ TEST_F(X11Panel, AClickOnARowActivatesItsWindow) {
   open_panel();
   const QPoint target = *row_centre("Alpha");
   point_at(target.x(), target.y());
+  // The row under the pointer shows its hover state.
+  auto row = [&] {
+    for (auto* tile : edge()->tiles())
+      if (tile->tile().label == "Alpha") return tile;
+    return static_cast<tovra::panel::TileWidget*>(nullptr);
+  };
+  EXPECT_TRUE(qt_wait([&] { return row() && row()->visual_state() == tovra::rows::VisualState::Hover; }));
   x.run({"xdotool", "click", "1"});
   EXPECT_TRUE(qt_wait([&] { return active_window() == *alpha_id; }));
 }
