@@ -103,5 +103,17 @@ TEST_F(X11Capture, TakesTheWindowWithAndWithoutACompositorAndNothingWhenMinimise
   EXPECT_FALSE(capture(id)) << "a window that is gone";
 }
 
+TEST_F(X11Capture, APictureOutlivesTheBackendThatTookIt) {
+  auto [client, ids] = x.spawn_client({"--title", "green", "--color", "00ff00", "--size", "200x150"});
+  ASSERT_TRUE(x.wait_for_title("green"));
+  auto first = capture(ids[0]);
+  auto second = capture(ids[0]);  // while the first is held: another segment
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->buffer->data(), second->buffer->data());
+  backend.reset();
+  EXPECT_EQ(centre(*first), (std::array<int, 4>{0, 255, 0, 255}));
+  EXPECT_EQ(centre(*second), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
 }  // namespace
 }  // namespace tovra_test

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "tovra_linux/x11/backend/native.h"
 #include "tovra_linux/x11/capture/pixels.h"
@@ -31,15 +32,16 @@ class SharedSegment {
   SharedSegment(xcb_connection_t* c, std::size_t size) : c_(c), size_(size) {
     id_ = shmget(IPC_PRIVATE, size, IPC_CREAT | kShmMode);
     if (id_ < 0) return;
-    void* at = shmat(id_, nullptr, SHM_RDONLY);
+    void* at = shmat(id_, nullptr, 0);
     if (at == reinterpret_cast<void*>(-1)) return;
     data_ = static_cast<std::uint8_t*>(at);
     segment_ = xcb_generate_id(c_);
-    auto error = own(xcb_request_check(c_, xcb_shm_attach_checked(c_, segment_, static_cast<std::uint32_t>(id_), 1)));
+    // Not read-only: the server writes the image into it.
+    auto error = own(xcb_request_check(c_, xcb_shm_attach_checked(c_, segment_, static_cast<std::uint32_t>(id_), 0)));
     attached_ = !error;
   }
   ~SharedSegment() {
-    if (attached_) xcb_shm_detach(c_, segment_);
+    if (attached_ && c_) xcb_shm_detach(c_, segment_);
     if (data_) shmdt(data_);
     if (id_ >= 0) shmctl(id_, IPC_RMID, nullptr);
   }
@@ -49,7 +51,10 @@ class SharedSegment {
   bool ok() const { return attached_; }
   std::size_t size() const { return size_; }
   xcb_shm_seg_t segment() const { return segment_; }
-  const std::uint8_t* data() const { return data_; }
+  std::uint8_t* data() const { return data_; }
+  // The connection is gone (the server dropped the attachment with it): only the local
+  // mapping is left to release.
+  void forget_server() { c_ = nullptr; }
 
  private:
   xcb_connection_t* c_;
@@ -58,6 +63,61 @@ class SharedSegment {
   xcb_shm_seg_t segment_ = 0;
   bool attached_ = false;
   std::size_t size_ = 0;
+};
+
+// Shared-memory segments kept attached for the next capture. A picture keeps its segment
+// while the model holds it (the pixels are never copied) and gives it back when it is
+// released, on whatever thread that happens.
+class SegmentPool {
+ public:
+  // A free segment of at least `size` bytes, or null.
+  std::unique_ptr<SharedSegment> take(std::size_t size) {
+    std::lock_guard lock(mutex_);
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+      if ((*it)->size() >= size) {
+        auto segment = std::move(*it);
+        free_.erase(it);
+        return segment;
+      }
+    }
+    return nullptr;
+  }
+  void give_back(std::unique_ptr<SharedSegment> segment) {
+    std::lock_guard lock(mutex_);
+    if (!open_) {
+      segment->forget_server();
+      return;
+    }
+    if (free_.size() < kKept) free_.push_back(std::move(segment));
+  }
+  // Called before the connection closes: free segments are detached now, segments still
+  // in pictures only unmap when they come back.
+  void close() {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+    free_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kKept = 3;
+  std::mutex mutex_;
+  bool open_ = true;
+  std::vector<std::unique_ptr<SharedSegment>> free_;
+};
+
+// Pixels that live in a shared-memory segment of the pool.
+class SegmentPixels final : public tovra_core::platform::PixelBuffer {
+ public:
+  SegmentPixels(std::unique_ptr<SharedSegment> segment, std::shared_ptr<SegmentPool> pool, std::size_t stride)
+      : segment_(std::move(segment)), pool_(std::move(pool)), stride_(stride) {}
+  ~SegmentPixels() override { pool_->give_back(std::move(segment_)); }
+  const std::uint8_t* data() const override { return segment_->data(); }
+  std::size_t stride() const override { return stride_; }
+
+ private:
+  std::unique_ptr<SharedSegment> segment_;
+  std::shared_ptr<SegmentPool> pool_;
+  std::size_t stride_;
 };
 
 // A pixmap id freed when it goes away.
@@ -110,9 +170,10 @@ void discard_events(Connection& connection) {
 }  // namespace
 
 struct CaptureCache::State {
+  ~State() { pool->close(); }
   std::set<xcb_window_t> redirected;        // frames this connection redirected
   xcb_atom_t selection = XCB_ATOM_NONE;     // _NET_WM_CM_S<screen>
-  std::unique_ptr<SharedSegment> segment;   // reused while large enough
+  std::shared_ptr<SegmentPool> pool = std::make_shared<SegmentPool>();
   bool shm_failed = false;                  // shared memory cannot be attached here
 };
 
@@ -223,26 +284,48 @@ Taken Capturer::take(Connection& connection, CaptureCache& cache, xcb_window_t c
   const bool opaque = geometry->depth != 32;
   const std::size_t stride = std::size_t(w) * 4;
 
-  std::vector<std::uint8_t> pixels;
+  std::uint32_t out_w = width ? width : w, out_h = height ? height : h;
+  Picture picture;
+  picture.width = out_w;
+  picture.height = out_h;
   if (connection.extensions().shm && !state.shm_failed) {
-    if (!state.segment || state.segment->size() < stride * h) {
-      state.segment.reset();
-      state.segment = std::make_unique<SharedSegment>(c, stride * h);
-      if (!state.segment->ok()) {
-        state.segment.reset();
+    auto segment = state.pool->take(stride * h);
+    if (!segment) {
+      segment = std::make_unique<SharedSegment>(c, stride * h);
+      if (!segment->ok()) {
+        segment.reset();
         state.shm_failed = true;  // e.g. a server on another machine: GetImage from now on
       }
     }
-    if (state.segment) {
+    if (segment) {
       auto reply = own(xcb_shm_get_image_reply(
           c,
           xcb_shm_get_image(c, pixmap.id(), 0, 0, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
-                            kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, state.segment->segment(), 0),
+                            kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->segment(), 0),
           nullptr));
-      if (reply) pixels = bgra_from_zpixmap({state.segment->data(), stride * h}, w, h, stride, opaque);
+      if (!reply) {
+        // The server would not write into it: read through the connection from now on.
+        state.shm_failed = true;
+        segment.reset();
+      }
+    }
+    if (segment) {
+      if (opaque) {
+        auto* p = segment->data();
+        for (std::size_t i = 3; i < stride * h; i += 4) p[i] = 0xFF;
+      }
+      if (out_w == w && out_h == h) {
+        picture.buffer = std::make_shared<SegmentPixels>(std::move(segment), state.pool, stride);
+        return picture;
+      }
+      auto scaled = scale_bgra({segment->data(), stride * h}, w, h, out_w, out_h);
+      state.pool->give_back(std::move(segment));
+      picture.buffer = std::make_shared<OwnedPixels>(std::move(scaled), std::size_t(out_w) * 4);
+      return picture;
     }
   }
-  if (pixels.empty()) {
+  std::vector<std::uint8_t> pixels;
+  {
     auto image = own(xcb_get_image_reply(
         c,
         xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap.id(), 0, 0, static_cast<std::uint16_t>(w),
@@ -253,11 +336,7 @@ Taken Capturer::take(Connection& connection, CaptureCache& cache, xcb_window_t c
     pixels = bgra_from_zpixmap({xcb_get_image_data(image.get()), length}, w, h, stride, opaque);
   }
   if (pixels.empty()) return std::nullopt;
-  std::uint32_t out_w = width ? width : w, out_h = height ? height : h;
   if (out_w != w || out_h != h) pixels = scale_bgra(pixels, w, h, out_w, out_h);
-  Picture picture;
-  picture.width = out_w;
-  picture.height = out_h;
   picture.buffer = std::make_shared<OwnedPixels>(std::move(pixels), std::size_t(out_w) * 4);
   return picture;
 }
