@@ -2,8 +2,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "linux/support/x_fixture.h"
+#include "tovra_linux/x11/icons/image.h"
 
 namespace tovra_test {
 namespace {
@@ -92,6 +96,8 @@ TEST_F(X11Windows, WindowAtFindsTheTopWindowAndSkipsOurOwn) {
     return !stack.empty() && stack.back() == own;
   }));
 
+  session().invalidate();
+  for (const auto& app : session().running_applications()) EXPECT_NE(app.pid, getpid()) << "our own window is no application";
   auto b = x.frame(below_ids[0]).value();
   auto a = x.frame(above_ids[0]).value();
   session().invalidate();
@@ -199,6 +205,53 @@ TEST_F(X11Windows, EachActionReachesItsStateWithinTwoSeconds) {
   session().invalidate();
   session().close(window(id).value());
   EXPECT_EQ(client.wait_exit(std::chrono::seconds(2)), 0) << "close";
+}
+
+TEST_F(X11Windows, NamesAndIconsComeFromTheDesktopEntry) {
+  // A private data folder with an entry for the test client's class and a 64 × 64 icon.
+  namespace fs = std::filesystem;
+  const auto home = fs::temp_directory_path() / ("tovra-data-" + std::to_string(getpid()));
+  fs::create_directories(home / "applications");
+  fs::create_directories(home / "icons/hicolor/64x64/apps");
+  std::ofstream(home / "applications/org.example.Painter.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Painter\nIcon=org.example.Painter\nStartupWMClass=painter\n";
+  tovra_linux::x11::Rgba red{64, 64, {}};
+  for (int i = 0; i < 64 * 64; ++i) red.pixels.insert(red.pixels.end(), {255, 0, 0, 255});
+  const auto png = tovra_linux::x11::encode_png(red);
+  std::ofstream(home / "icons/hicolor/64x64/apps/org.example.Painter.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+
+  auto [client, ids] = x.spawn_client({"--title", "canvas", "--class", "painter"});
+  auto term = x.spawn({"xterm", "-T", "plain xterm"});
+  ASSERT_TRUE(x.wait_for_title("canvas") && x.wait_for_title("plain xterm"));
+  session().invalidate();
+  auto apps = session().running_applications();
+  auto painter = std::find_if(apps.begin(), apps.end(), [](const auto& a) { return a.name == "Painter"; });
+  ASSERT_NE(painter, apps.end());
+  EXPECT_EQ(painter->path, (home / "applications/org.example.Painter.desktop").string());
+  EXPECT_EQ(painter->bundle_id, "org.example.Painter");
+  auto icon = session().icon_png(*painter, 48);
+  ASSERT_TRUE(icon);
+  auto image = tovra_linux::x11::decode_png(*icon);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 48u);
+  EXPECT_EQ(std::vector<std::uint8_t>(image->pixels.begin(), image->pixels.begin() + 4),
+            (std::vector<std::uint8_t>{255, 0, 0, 255}));
+
+  // xterm's entry names an SVG icon only: the name is the entry's, the icon the window's.
+  auto xterm = std::find_if(apps.begin(), apps.end(), [](const auto& a) { return a.name == "XTerm"; });
+  ASSERT_NE(xterm, apps.end());
+  EXPECT_EQ(xterm->path, "/usr/share/applications/debian-xterm.desktop");
+  if (auto xicon = session().icon_png(*xterm, 48)) {
+    EXPECT_EQ(tovra_linux::x11::png_size(*xicon), std::make_pair(48u, 48u));
+  }
+
+  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  fs::remove_all(home);
 }
 
 TEST_F(X11Windows, QuitClosesEveryWindowOfTheApplicationPolitely) {
