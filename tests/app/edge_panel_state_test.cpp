@@ -38,6 +38,7 @@ struct PanelFixture : ::testing::Test {
   SlideTimes motion{milliseconds(100), milliseconds(100)};
   int previews_dismissed = 0;
   int rebuilds = 0;
+  bool menu = false;
   std::unique_ptr<EdgePanelState> state;
 
   void make(bool tucked = false, Layout layout = {Side::Right, PanelReveal::Unfold}) {
@@ -48,6 +49,7 @@ struct PanelFixture : ::testing::Test {
     s.motion = [this] { return motion; };
     s.dismiss_preview = [this] { ++previews_dismissed; };
     s.rebuild = [this] { ++rebuilds; };
+    s.menu_showing = [this] { return menu; };
     state = std::make_unique<EdgePanelState>(app, 7, layout, tucked, std::move(s));
     state->attach(&window);
     state->content_height_reported(100);  // panel y: 25 + (775 − 100) / 2 = 362.5
@@ -102,6 +104,19 @@ TEST_F(PanelFixture, OneTickAwayIsForgiven) {
   EXPECT_EQ(state->miss_count(), 0u);
   loop.advance(milliseconds(1000));
   EXPECT_TRUE(state->open());
+}
+
+TEST_F(PanelFixture, StaysOpenUnderItsMenuWhereverThePointerGoes) {
+  make();
+  open_and_point_inside();
+  menu = true;
+  pointer = Point{600, 400};
+  state->pointer_left();
+  loop.advance(milliseconds(1000));
+  EXPECT_TRUE(state->open());
+  menu = false;
+  loop.advance(milliseconds(220));
+  EXPECT_FALSE(state->open());
 }
 
 TEST_F(PanelFixture, NoPointerLocationCountsAsAMiss) {

@@ -11,7 +11,10 @@ PopUp& facility() {
   static PopUp current = qt_pop_up;
   return current;
 }
+int open_menus = 0;
 }  // namespace
+
+bool showing() { return open_menus > 0; }
 
 void Menu::separator() {
   entries.emplace_back(Separator{});
@@ -34,7 +37,9 @@ std::vector<std::string> Menu::labels() const {
 void Menu::show(tovra_core::runtime::App& app) && {
   const PopUp& show = facility();
   if (!show) return;
+  ++open_menus;
   const auto chosen = show(entries);
+  --open_menus;
   if (!chosen || *chosen >= actions.size() || !actions[*chosen]) return;
   auto action = std::move(*actions[*chosen]);
   actions.clear();

@@ -52,6 +52,9 @@ struct Menu {
 PopUp set_pop_up(PopUp pop_up);
 const PopUp& pop_up();
 
+// True while a menu shown through the facility is open.
+bool showing();
+
 // The native facility: a QMenu at the pointer, one action per item with its enabled and
 // checked state, separators as separators.
 std::optional<std::size_t> qt_pop_up(const std::vector<Entry>& entries);

@@ -125,6 +125,7 @@ EdgePanel::EdgePanel(Model model, std::uint32_t display_id, QWidget* host)
     if (model_.dismiss_preview) model_.dismiss_preview();
   };
   services.rebuild = [this] { schedule_rebuild(); };
+  services.menu_showing = [] { return menus::showing(); };
   state_ = std::make_unique<EdgePanelState>(app, display_id_, layout, tucked, std::move(services));
   state_->attach(this);
 

@@ -101,7 +101,9 @@ void EdgePanelState::look_for_pointer() {
     auto target = window_and_screen();
     if (!target) return;
     const auto pointer = services_.pointer();
-    if (pointer && inside_open_panel(*pointer, target->screen.visible_frame, layout_.side, content_height_)) {
+    const bool held = services_.menu_showing && services_.menu_showing();
+    if (held ||
+        (pointer && inside_open_panel(*pointer, target->screen.visible_frame, layout_.side, content_height_))) {
       miss_count_ = 0;
     } else {
       ++miss_count_;
@@ -117,7 +119,7 @@ void EdgePanelState::look_for_pointer() {
 void EdgePanelState::pointer_entered() { slide_out(); }
 
 void EdgePanelState::pointer_left() {
-  if (!open_) return;
+  if (!open_ || (services_.menu_showing && services_.menu_showing())) return;
   auto target = window_and_screen();
   if (!target) return;
   const auto pointer = services_.pointer();

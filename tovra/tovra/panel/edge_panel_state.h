@@ -54,6 +54,9 @@ struct PanelServices {
   std::function<void()> dismiss_preview;
   // Marks the panel's view for rebuilding (open or closed changed).
   std::function<void()> rebuild;
+  // True while a pop-up menu of the program is open. The open panel stays open under
+  // its menu, wherever the pointer goes meanwhile. Empty: never.
+  std::function<bool()> menu_showing;
 };
 
 class EdgePanelState {
