@@ -55,9 +55,18 @@ class X11Model : public ::testing::Test {
       return std::nullopt;
     });
   }
+  // The windows of the server's client list that exist. (After a storm openbox may keep
+  // a destroyed window in its list for a while; such an id cannot be read and is no
+  // window a user could see.)
   std::set<std::uint32_t> server_windows() {
-    auto list = x.client_list();
-    return {list.begin(), list.end()};
+    std::set<std::uint32_t> live;
+    for (auto id : x.client_list()) {
+      auto* c = x.probe();
+      auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+      if (g) live.insert(id);
+      std::free(g);
+    }
+    return live;
   }
 
   // Turns the loop (without moving time) until the change waits in the model's pending set.
@@ -67,14 +76,17 @@ class X11Model : public ::testing::Test {
     });
   }
 
-  // Turns the loop, moving virtual time one flush at a time, until `done` holds.
+  // Moves virtual time one flush at a time, handling whatever the server sent in
+  // between (waiting at most a moment for it), until `done` holds. Time keeps moving
+  // when the server is quiet, so the model's own timers (reconcile) run too.
   bool settle(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    return loop.run_until(
-        [&] {
-          loop.advance(milliseconds(50));
-          return done();
-        },
-        limit);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      loop.advance(milliseconds(50));
+      if (done()) return true;
+      loop.turn(std::chrono::milliseconds(20));
+    }
+    return false;
   }
 
   XSession& x = XSession::shared();
@@ -126,12 +138,18 @@ TEST_F(X11Model, AStormOfFiveHundredWindowsEndsWithTheServersList) {
     auto [storm, storm_ids] = x.spawn_client({"--title", "storm", "--class", "storm", "--count", "500", "--size", "120x60"});
     ASSERT_EQ(storm_ids.size(), 500u);
     // Let the model scan part of the storm, then take it all away at once.
-    settle([&] { return model_windows().size() > 100; }, std::chrono::seconds(10));
+    EXPECT_TRUE(settle([&] { return model_windows().size() > 100; }, std::chrono::seconds(10)));
   }
   auto [after, after_ids] = x.spawn_client({"--title", "after the storm", "--class", "after"});
-  EXPECT_TRUE(settle([&] { return server_windows().size() == 2 && model_windows() == server_windows(); },
-                     std::chrono::seconds(20)));
-  EXPECT_EQ(model_windows(), (std::set<std::uint32_t>{steady_ids[0], after_ids[0]}));
+  // The window manager lets go of 500 windows at its own pace: wait for the server's
+  // list to hold just the two windows (the new client may reuse the storm's ids), then
+  // for the model to equal it.
+  const std::set<std::uint32_t> two{steady_ids[0], after_ids[0]};
+  EXPECT_TRUE(settle([&] { return server_windows() == two && model_windows() == two; }, std::chrono::seconds(60)))
+      << "model " << ::testing::PrintToString(model_windows()) << " server "
+      << ::testing::PrintToString(server_windows());
+  EXPECT_TRUE(model_windows().count(steady_ids[0]));
+  EXPECT_TRUE(model_windows().count(after_ids[0]));
   for (const auto& line : lines) ADD_FAILURE() << "unexpected diagnostic: " << line;
 }
 
