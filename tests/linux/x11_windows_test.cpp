@@ -191,8 +191,9 @@ TEST_F(X11Windows, EachActionReachesItsStateWithinTwoSeconds) {
   ASSERT_TRUE(held);
   auto third = std::find_if(spaces.begin(), spaces.end(), [](const auto& s) { return s.index == 2u; });
   EXPECT_TRUE(session().press_shortcut(*third));
-  session().release(*held);
   EXPECT_TRUE(x.wait_until([&] { return desktop() == 2 && current() == 2; })) << "to another desktop";
+  // The model releases the window 400 ms after the press, once the switch has happened.
+  session().release(*held);
   EXPECT_TRUE(x.wait_until(active)) << "the carried window keeps the focus";
 
   // Activating a window on another desktop shows that desktop.

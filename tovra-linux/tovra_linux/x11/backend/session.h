@@ -100,7 +100,7 @@ class Session {
                        bool size);
   void switch_desktop(std::uint32_t desktop);
   void activate_window(xcb_window_t window);
-  platform::Window to_window(const Client& client);
+  platform::Window to_window(const Client& client, const Snapshot& snapshot);
   const DesktopEntries& entries();
   const DesktopEntry* entry_of(const Client& client);
   std::optional<Client> read_one(xcb_window_t window);

@@ -45,11 +45,11 @@ std::optional<Client> Session::read_one(xcb_window_t window) {
   return std::move(clients.front());
 }
 
-platform::Window Session::to_window(const Client& client) {
+platform::Window Session::to_window(const Client& client, const Snapshot& snapshot) {
   const auto& a = connection_->atoms();
   platform::Window w;
   w.title = client.title;
-  w.spaces = spaces_of(snapshot(), monitors(), client, a);
+  w.spaces = spaces_of(snapshot, monitors(), client, a);
   w.element = platform::Element(std::make_shared<ClientObject>(client.id));
   w.frame = client.frame;
   w.id = client.id;
@@ -88,7 +88,7 @@ std::vector<platform::Window> Session::listed_windows(std::int32_t pid) {
   if (const auto* group = find_group(all, pid)) {
     for (auto id : group->windows) {
       const auto* client = snap.find(id);
-      if (client && qualifies(*client, connection_->atoms())) out.push_back(to_window(*client));
+      if (client && qualifies(*client, connection_->atoms())) out.push_back(to_window(*client, snap));
     }
   }
   return out;
@@ -215,10 +215,27 @@ std::optional<platform::Bytes> Session::icon_png(const platform::Application& ap
 }
 
 bool Session::refresh(platform::Window& window) {
-  const auto& snap = snapshot();
-  const auto* client = snap.find(window.id);
-  if (!client || !qualifies(*client, connection_->atoms())) return false;
-  window = to_window(*client);
+  if (snapshot_) {
+    const auto* client = snapshot_->find(window.id);
+    if (!client || !qualifies(*client, connection_->atoms())) return false;
+    window = to_window(*client, *snapshot_);
+    return true;
+  }
+  // Right after the window's own change (a drag sends one every few milliseconds): read
+  // just this window and the desktop numbers, not the whole desktop.
+  auto* c = connection_->get();
+  const auto& a = connection_->atoms();
+  auto current = request_property(c, connection_->root(), a._NET_CURRENT_DESKTOP, 1);
+  auto count = request_property(c, connection_->root(), a._NET_NUMBER_OF_DESKTOPS, 1);
+  Snapshot partial;
+  partial.current_desktop = cardinal(read_property(c, current).get()).value_or(0);
+  partial.desktop_count = std::max<std::uint32_t>(1, cardinal(read_property(c, count).get()).value_or(1));
+  auto client = read_one(window.id);
+  connection_->replies_read();
+  if (!client || !qualifies(*client, a)) return false;
+  // A window that is not in the client list any more is gone, whatever it still reads.
+  if (!tracked_.count(window.id)) return false;
+  window = to_window(*client, partial);
   return true;
 }
 
