@@ -1,6 +1,7 @@
 // The change watcher: notifications of the simulated desktop turned into changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "support/mac_sim.h"
@@ -148,6 +149,23 @@ TEST_F(WatcherTest, WindowsAreRegisteredOncePerId) {
   watch_all(pid);
   EXPECT_EQ(sim.registrations_on(sim.window_element(id)), observe::window_notifications.size());
   EXPECT_EQ(sim.registrations_on({pid, system::application_uid}), observe::application_notifications.size());
+}
+
+// Notifications on a dropped window are not unregistered, so watching it again asks the
+// system for registrations it already holds: it keeps one of each, and a change of the
+// window arrives once.
+TEST_F(WatcherTest, AWindowWatchedAgainAfterBeingDroppedIsRegisteredOnce) {
+  auto pid = launch("Mail");
+  auto id = open(pid, "Inbox");
+  watch_all(pid);
+  watcher->watch(app_of(pid), {});
+  watch_all(pid);
+  EXPECT_EQ(sim.registrations_on(sim.window_element(id)), observe::window_notifications.size());
+  drain();
+
+  sim.set_title(id, "Sent");
+  auto changes = drain();
+  EXPECT_EQ(std::count(changes.begin(), changes.end(), Change::window_changed(pid, id)), 1);
 }
 
 TEST_F(WatcherTest, ARefusedObserverIsRetriedOnTheNextWatch) {

@@ -42,6 +42,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -53,15 +54,23 @@
 namespace tovra_macos::system {
 // The system-owned objects behind the seam's handles, as the simulation keeps them.
 struct AxObserverBody {
-  struct Registration {
-    ElementId element;
-    std::string notification;
-    void* refcon = nullptr;
-  };
+  // A notification is registered at most once per element and observer, as the system
+  // refuses a second registration. The key is the element's pid and uid and the name's
+  // place in `names`, which holds each name once: an observer registers thousands of
+  // elements with the same dozen names.
+  using Registration = std::tuple<std::int32_t, std::uint64_t, std::size_t>;
   std::int32_t pid = 0;
   AxObserverCallback callback = nullptr;
   bool on_run_loop = false;
-  std::vector<Registration> registrations;
+  std::vector<std::string> names;
+  std::map<Registration, void*> registrations;  // the refcon of each registration
+
+  // The place of `name` in `names`, absent when it was never registered.
+  std::optional<std::size_t> name_index(const std::string& name) const {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return i;
+    return std::nullopt;
+  }
 };
 struct NotificationTokenBody {
   Centre centre = Centre::Default;

@@ -131,8 +131,13 @@ AXError ax_observer_add_notification(const AxObserver& observer, const Value& el
                                      void* refcon) {
   auto e = element.as_element();
   if (!observer || !e) return ax_error_illegal_argument;
-  observer->registrations.push_back({*e, notification, refcon});
-  return ax_success;
+  auto name = observer->name_index(notification);
+  if (!name) {
+    name = observer->names.size();
+    observer->names.push_back(notification);
+  }
+  auto [at, added] = observer->registrations.try_emplace({e->pid, e->uid, *name}, refcon);
+  return added ? ax_success : ax_error_notification_already_registered;
 }
 
 void run_loop_add_observer_source(const AxObserver& observer) {

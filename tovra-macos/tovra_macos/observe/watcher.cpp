@@ -1,5 +1,7 @@
 #include "tovra_macos/observe/watcher.h"
 
+#include <algorithm>
+
 #include "tovra_macos/private/private.h"
 
 namespace tovra_macos::observe {
@@ -71,17 +73,24 @@ std::unique_ptr<ApplicationObserver> ApplicationObserver::create(std::int32_t pi
 ApplicationObserver::~ApplicationObserver() { system::run_loop_remove_observer_source(observer_); }
 
 void ApplicationObserver::observe_windows(std::span<const tovra_core::platform::Window> windows) {
-  std::set<std::uint32_t> present;
-  for (const auto& w : windows) present.insert(w.id);
+  // Runs for every application after every pass, mostly with nothing to change: the ids
+  // present are one sorted array rather than a tree of nodes.
+  std::vector<std::uint32_t> present;
+  present.reserve(windows.size());
+  for (const auto& w : windows) present.push_back(w.id);
+  std::sort(present.begin(), present.end());
   for (const auto& w : windows) {
-    if (refcon_->windows.count(w.id)) continue;
+    auto registered = refcon_->windows.lower_bound(w.id);
+    if (registered != refcon_->windows.end() && registered->first == w.id) continue;
     auto element = ax::from_platform(w.element);
     if (!element) continue;
     for (const auto& name : window_notifications)
       system::ax_observer_add_notification(observer_, element->raw(), name, refcon_.get());
-    refcon_->windows.emplace(w.id, *element);
+    refcon_->windows.emplace_hint(registered, w.id, *element);
   }
-  std::erase_if(refcon_->windows, [&](const auto& entry) { return !present.count(entry.first); });
+  std::erase_if(refcon_->windows, [&](const auto& entry) {
+    return !std::binary_search(present.begin(), present.end(), entry.first);
+  });
 }
 
 // --- Watcher ------------------------------------------------------------------------------

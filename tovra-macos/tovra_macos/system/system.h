@@ -38,6 +38,7 @@ inline constexpr AXError ax_error_invalid_ui_element = -25202;
 inline constexpr AXError ax_error_cannot_complete = -25204;
 inline constexpr AXError ax_error_attribute_unsupported = -25205;
 inline constexpr AXError ax_error_action_unsupported = -25206;
+inline constexpr AXError ax_error_notification_already_registered = -25209;
 inline constexpr AXError ax_error_api_disabled = -25211;
 inline constexpr AXError ax_error_no_value = -25212;
 
