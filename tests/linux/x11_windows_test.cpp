@@ -19,6 +19,8 @@ using tovra_core::platform::Window;
 
 class X11Windows : public XTest {
  protected:
+  std::vector<Process> clients;  // clients a test started, stopped when it ends
+
   std::optional<Window> window(xcb_window_t id) {
     session().invalidate();
     for (const auto& app : session().running_applications()) {
@@ -117,6 +119,92 @@ TEST_F(X11Windows, WindowAtFindsTheTopWindowAndSkipsOurOwn) {
     for (const auto& row : rows) {
       EXPECT_EQ(session().window_at(row.point), row.expected) << row.point.x << "," << row.point.y << " cached " << cached;
     }
+  }
+  xcb_destroy_window(c, own);
+  xcb_flush(c);
+}
+
+TEST_F(X11Windows, WindowAtRightAfterAnEventAnswersAsTheStackingOrderDoes) {
+  // Right after an event the answer starts from the server's top-level window under the
+  // point; each row below has something in the way of that short cut. Windows are moved
+  // into place after mapping (the window manager places new ones where it likes).
+  auto move = [&](xcb_window_t id, int left, int top) {
+    x.run({"wmctrl", "-i", "-r", std::to_string(id), "-e", "0," + std::to_string(left) + "," + std::to_string(top) + ",-1,-1"});
+    return x.wait_until([&] {
+      auto f = x.frame(id);
+      return f && std::abs((*f)[0] - left) < 30 && std::abs((*f)[1] - top) < 30;
+    });
+  };
+  auto spawn = [&](const std::string& title, const std::string& size, int left, int top,
+                   std::vector<std::string> more = {}) -> xcb_window_t {
+    std::vector<std::string> options{"--title", title, "--size", size};
+    options.insert(options.end(), more.begin(), more.end());
+    clients.push_back(x.spawn_client(options).first);
+    auto id = x.wait_for_title(title);
+    EXPECT_TRUE(id && move(*id, left, top)) << title;
+    return id.value_or(0);
+  };
+  const auto base = spawn("base", "400x300", 100, 100);
+  const auto upper = spawn("upper", "400x300", 300, 200);
+  // Stacked above the base, then sent to another desktop: unmapped, yet still placed there.
+  const auto away = spawn("away", "150x100", 120, 120);
+  x.run({"wmctrl", "-i", "-r", std::to_string(away), "-t", "1"});
+  ASSERT_TRUE(x.wait_until([&] {
+    auto d = x.cardinals(away, "_NET_WM_DESKTOP");
+    auto state = x.cardinals(away, "WM_STATE");
+    return !d.empty() && d[0] == 1 && !state.empty() && state[0] != 1;
+  }));
+  // A window kept above the others (not a window of the list) over a plain one.
+  const auto plain = spawn("plain", "400x300", 800, 100);
+  const auto floating = spawn("floating", "200x150", 850, 150, {"--above"});
+  ASSERT_TRUE(x.wait_until([&] { return x.has_state(floating, "_NET_WM_STATE_ABOVE"); }));
+  // Our own small window over the upper one, as an overlay would be.
+  auto* c = x.probe();
+  const xcb_window_t own = xcb_generate_id(c);
+  const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, own, x.root(), 0, 0, 200, 150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, 0, nullptr);
+  const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 7, "overlay");
+  xcb_map_window(c, own);
+  xcb_flush(c);
+  ASSERT_TRUE(x.wait_for_title("overlay"));
+  ASSERT_TRUE(move(own, 550, 400));
+
+  const auto b = x.frame(base).value();
+  const auto u = x.frame(upper).value();
+  const auto o = x.frame(own).value();
+  const auto p = x.frame(plain).value();
+  const auto f = x.frame(floating).value();
+  auto stack = x.cardinals(x.root(), "_NET_CLIENT_LIST_STACKING");
+  auto level = [&](xcb_window_t w) { return std::find(stack.begin(), stack.end(), w) - stack.begin(); };
+  ASSERT_LT(level(base), level(away));
+  ASSERT_LT(level(upper), level(own));
+  ASSERT_LT(level(plain), level(floating));
+  struct Row {
+    const char* what;
+    Point point;
+    std::optional<std::uint32_t> expected;
+  } rows[] = {
+      {"the top window", {double(u[0] + 10), double(u[1] + 10)}, upper},
+      {"a lower window where the upper does not reach", {double(b[0] + 5), double(b[1] + b[3] - 5)}, base},
+      {"under a window of another desktop", {double(b[0] + 40), double(b[1] + 40)}, base},
+      {"under our own window", {double(o[0] + 10), double(o[1] + 10)}, upper},
+      {"only our own window", {double(o[0] + o[2] - 5), double(o[1] + o[3] - 5)}, std::nullopt},
+      {"under a window kept above", {double(f[0] + 10), double(f[1] + 10)}, plain},
+      {"beside the window kept above", {double(p[0] + p[2] - 5), double(p[1] + p[3] - 5)}, plain},
+      {"the bare desktop", {20, 780}, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    // Twice right after an event (the second time the frame is known), then from the
+    // cached snapshot: the same answer each time.
+    for (int round = 0; round < 2; ++round) {
+      session().invalidate();
+      EXPECT_EQ(session().window_at(row.point), row.expected) << row.what << ", after an event, round " << round;
+    }
+    session().snapshot();
+    EXPECT_EQ(session().window_at(row.point), row.expected) << row.what << ", cached";
   }
   xcb_destroy_window(c, own);
   xcb_flush(c);

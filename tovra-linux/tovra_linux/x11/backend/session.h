@@ -128,6 +128,7 @@ class Session {
   bool client_list_dirty_ = false;
   bool active_dirty_ = false;
   std::map<xcb_window_t, Placement> placements_;
+  std::map<xcb_window_t, xcb_window_t> frame_clients_;  // window manager frame -> its client (window_at)
   std::optional<xcb_window_t> carried_;
   std::uint64_t next_observer_ = 1;
   std::map<std::uint64_t, std::function<void(const Notice&)>> observers_;

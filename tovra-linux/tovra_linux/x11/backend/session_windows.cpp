@@ -1,6 +1,9 @@
 // Applications, windows and icons.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "tovra_linux/x11/applications/grouping.h"
 #include "tovra_linux/x11/backend/native.h"
@@ -127,6 +130,85 @@ bool hit(const Snapshot& snap, const Client& client, const Atoms& a, std::int32_
 
 // Windows under the point read in full per round trip when no snapshot is at hand.
 constexpr std::size_t kWindowAtBatch = 4;
+// Frames remembered beyond two per client before the memory of frames is started afresh.
+constexpr std::size_t kFrameCacheSlack = 64;
+
+// A root coordinate as the protocol carries it: rounded down (a frame holds [x, x + w)),
+// clamped to the 16-bit range.
+std::int16_t to_coordinate(double value) {
+  constexpr double low = std::numeric_limits<std::int16_t>::min(), high = std::numeric_limits<std::int16_t>::max();
+  return static_cast<std::int16_t>(std::clamp(std::floor(value), low, high));
+}
+
+bool contains(const std::vector<xcb_window_t>& windows, xcb_window_t window) {
+  return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// The requests that place a window: its origin, size and frame extents.
+struct Placing {
+  xcb_get_geometry_cookie_t geometry;
+  xcb_translate_coordinates_cookie_t origin;
+  xcb_get_property_cookie_t extents;
+};
+
+std::vector<Placing> request_placing(Connection& connection, std::span<const xcb_window_t> windows) {
+  auto* c = connection.get();
+  std::vector<Placing> cookies;
+  cookies.reserve(windows.size());
+  for (auto w : windows) {
+    cookies.push_back({xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, connection.root(), 0, 0),
+                       request_property(c, w, connection.atoms()._NET_FRAME_EXTENTS, 4)});
+  }
+  return cookies;
+}
+
+// The windows (those `cookies` were sent for) whose outer frame holds the point, in the
+// same order. Vanished windows are left out.
+std::vector<xcb_window_t> read_holding(Connection& connection, std::span<const xcb_window_t> windows,
+                                       const std::vector<Placing>& cookies, platform::Point point) {
+  auto* c = connection.get();
+  std::vector<xcb_window_t> under;
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    auto geometry = own(xcb_get_geometry_reply(c, cookies[i].geometry, nullptr));
+    auto origin = own(xcb_translate_coordinates_reply(c, cookies[i].origin, nullptr));
+    auto e = cardinals(read_property(c, cookies[i].extents).get());
+    if (!geometry || !origin) continue;
+    if (e.size() < 4) e = {0, 0, 0, 0};
+    const double x = origin->dst_x - double(e[0]), y = origin->dst_y - double(e[2]);
+    const double w = geometry->width + double(e[0]) + e[1], h = geometry->height + double(e[2]) + e[3];
+    if (point.x >= x && point.x < x + w && point.y >= y && point.y < y + h) under.push_back(windows[i]);
+  }
+  connection.replies_read();
+  return under;
+}
+
+// The first of `candidates` (top down) that is a window of another application holding
+// the point, read in full a few at a time.
+std::optional<std::uint32_t> first_hit(Connection& connection, const Snapshot& partial,
+                                       const std::vector<xcb_window_t>& candidates, std::int32_t own_pid,
+                                       platform::Point point) {
+  for (std::size_t at = 0; at < candidates.size(); at += kWindowAtBatch) {
+    const auto count = std::min(kWindowAtBatch, candidates.size() - at);
+    for (const auto& client : read_clients(connection, std::span<const xcb_window_t>(candidates.data() + at, count))) {
+      if (hit(partial, client, connection.atoms(), own_pid, point)) return client.id;
+    }
+  }
+  return std::nullopt;
+}
+
+// The child of a frame that is in the client list (the last one, the top-most, should
+// there be several); NONE when there is none or the frame vanished.
+xcb_window_t client_in_frame(Connection& connection, xcb_window_t frame, const std::vector<xcb_window_t>& stacking) {
+  auto* c = connection.get();
+  auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, frame), nullptr));
+  connection.replies_read();
+  if (!tree) return XCB_WINDOW_NONE;
+  const auto* children = xcb_query_tree_children(tree.get());
+  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+    if (contains(stacking, children[i])) return children[i];
+  }
+  return XCB_WINDOW_NONE;
+}
 
 }  // namespace
 
@@ -140,50 +222,67 @@ std::optional<std::uint32_t> Session::window_at(platform::Point point) {
     }
     return std::nullopt;
   }
-  // No snapshot (an event has just changed the desktop): read only what places each
-  // window (origin, size, frame extents) in one sweep, then read in full, from the top
-  // down, just the windows whose frame holds the point.
+  // No snapshot (an event has just changed the desktop). The server knows which
+  // top-level window is under the point: ask it along with the stacking order.
   auto* c = connection_->get();
-  auto stacking_cookie = request_property(c, connection_->root(), a._NET_CLIENT_LIST_STACKING);
-  auto current_cookie = request_property(c, connection_->root(), a._NET_CURRENT_DESKTOP, 1);
+  const auto root = connection_->root();
+  auto stacking_cookie = request_property(c, root, a._NET_CLIENT_LIST_STACKING);
+  auto current_cookie = request_property(c, root, a._NET_CURRENT_DESKTOP, 1);
+  auto top_cookie = xcb_translate_coordinates(c, root, root, to_coordinate(point.x), to_coordinate(point.y));
   Snapshot partial;
   partial.stacking = cardinals(read_property(c, stacking_cookie).get());
   partial.current_desktop = cardinal(read_property(c, current_cookie).get()).value_or(0);
-  std::vector<xcb_window_t> top_down(partial.stacking.rbegin(), partial.stacking.rend());
-  struct Placing {
-    xcb_get_geometry_cookie_t geometry;
-    xcb_translate_coordinates_cookie_t origin;
-    xcb_get_property_cookie_t extents;
-  };
-  std::vector<Placing> cookies;
-  cookies.reserve(top_down.size());
-  for (auto w : top_down) {
-    cookies.push_back({xcb_get_geometry(c, w), xcb_translate_coordinates(c, w, connection_->root(), 0, 0),
-                       request_property(c, w, a._NET_FRAME_EXTENTS, 4)});
-  }
-  std::vector<xcb_window_t> under;
-  for (std::size_t i = 0; i < top_down.size(); ++i) {
-    auto geometry = own(xcb_get_geometry_reply(c, cookies[i].geometry, nullptr));
-    auto origin = own(xcb_translate_coordinates_reply(c, cookies[i].origin, nullptr));
-    auto e = cardinals(read_property(c, cookies[i].extents).get());
-    if (!geometry || !origin) continue;
-    if (e.size() < 4) e = {0, 0, 0, 0};
-    const double x = origin->dst_x - double(e[0]), y = origin->dst_y - double(e[2]);
-    const double w = geometry->width + double(e[0]) + e[1], h = geometry->height + double(e[2]) + e[3];
-    if (point.x >= x && point.x < x + w && point.y >= y && point.y < y + h) under.push_back(top_down[i]);
-  }
-  std::optional<std::uint32_t> found;
-  for (std::size_t at = 0; at < under.size() && !found; at += kWindowAtBatch) {
-    const auto count = std::min(kWindowAtBatch, under.size() - at);
-    for (const auto& client : read_clients(*connection_, std::span<const xcb_window_t>(under.data() + at, count))) {
-      if (hit(partial, client, a, own_pid_, point)) {
-        found = client.id;
-        break;
-      }
+  auto top = own(xcb_translate_coordinates_reply(c, top_cookie, nullptr));
+  connection_->replies_read();
+  const std::vector<xcb_window_t> top_down(partial.stacking.rbegin(), partial.stacking.rend());
+  if (frame_clients_.size() > 2 * top_down.size() + kFrameCacheSlack) frame_clients_.clear();
+
+  // The client in that top-level window: the window itself when the window manager does
+  // not reparent, else the client in its frame (remembered from an earlier look, and
+  // then confirmed through the client's parent in the same sweep as its properties).
+  const xcb_window_t frame = top ? top->child : xcb_window_t{XCB_WINDOW_NONE};
+  xcb_window_t client = XCB_WINDOW_NONE;
+  bool confirm = false;
+  if (frame != XCB_WINDOW_NONE) {
+    if (contains(partial.stacking, frame)) {
+      client = frame;
+    } else if (auto known = frame_clients_.find(frame);
+               known != frame_clients_.end() && contains(partial.stacking, known->second)) {
+      client = known->second;
+      confirm = true;
+    } else if ((client = client_in_frame(*connection_, frame, partial.stacking)) != XCB_WINDOW_NONE) {
+      frame_clients_[frame] = client;
     }
   }
-  connection_->replies_read();
-  return found;
+  // That client answers when it qualifies, unless a client stacked above it also holds
+  // the point (the server sees through a shaped or input-transparent frame, the stacking
+  // order does not): those come first, as in the walk. The clients above are placed in
+  // the same sweep as the client is read, and are usually not under the point.
+  if (client != XCB_WINDOW_NONE) {
+    const auto at = std::find(top_down.begin(), top_down.end(), client);
+    const std::span<const xcb_window_t> above(top_down.data(), std::size_t(at - top_down.begin()));
+    const auto placing = request_placing(*connection_, above);
+    std::optional<xcb_query_tree_cookie_t> parent_cookie;
+    if (confirm) parent_cookie = xcb_query_tree(c, client);
+    auto read = read_clients(*connection_, std::span<const xcb_window_t>(&client, 1));
+    bool confirmed = true;
+    if (parent_cookie) {
+      auto tree = own(xcb_query_tree_reply(c, *parent_cookie, nullptr));
+      confirmed = tree && tree->parent == frame;
+      if (!confirmed) frame_clients_.erase(frame);
+    }
+    const auto under = read_holding(*connection_, above, placing, point);
+    if (confirmed) {
+      if (auto found = first_hit(*connection_, partial, under, own_pid_, point)) return found;
+      if (!read.empty() && hit(partial, read.front(), a, own_pid_, point)) return client;
+    }
+  }
+  // Our own window is on top there, or the top one does not qualify, or nothing the
+  // window manager manages is there: walk the stacking order from the top, reading only
+  // what places each window in one sweep, then in full just the windows whose frame holds
+  // the point.
+  const auto placing = request_placing(*connection_, top_down);
+  return first_hit(*connection_, partial, read_holding(*connection_, top_down, placing, point), own_pid_, point);
 }
 
 std::optional<platform::Bytes> Session::icon_png(const platform::Application& application, int size) {
