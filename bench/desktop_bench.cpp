@@ -231,6 +231,19 @@ void BM_Follow(benchmark::State& state) {
 }
 BENCHMARK(BM_Follow)->Unit(benchmark::kMillisecond);
 
+// The first registration of everything: a watcher that watches nothing yet gets 200
+// observers and registers the notifications of 4,000 windows.
+void BM_FollowFirst(benchmark::State& state) {
+  auto& w = world();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.app.update(w.desktop, [](Desktop& d, DesktopContext&) { d.watcher->retain({}); });
+    state.ResumeTiming();
+    w.app.update(w.desktop, [](Desktop& d, DesktopContext&) { d.follow(); });
+  }
+}
+BENCHMARK(BM_FollowFirst)->Unit(benchmark::kMillisecond);
+
 void BM_WindowsOn(benchmark::State& state) {
   auto& w = world();
   const auto space = w.spaces.front();

@@ -186,11 +186,7 @@ void MacSystem::Impl::post_ax(std::int32_t pid, ElementId registered_on, Element
     for (auto& weak : targets) {
       auto o = weak.lock();
       if (!o || !o->on_run_loop) continue;
-      auto index = o->name_index(name);
-      if (!index) continue;
-      auto registration = o->registrations.find({registered_on.pid, registered_on.uid, *index});
-      if (registration == o->registrations.end()) continue;
-      o->callback(o, Value::element(element), name, registration->second);
+      if (auto refcon = o->refcon_of(registered_on, name)) o->callback(o, Value::element(element), name, *refcon);
     }
   });
 }
@@ -893,8 +889,7 @@ std::size_t MacSystem::registrations_on(ElementId element) const {
   std::size_t n = 0;
   for (auto& weak : impl_->observers)
     if (auto o = weak.lock(); o && o->on_run_loop)
-      for (const auto& [key, refcon] : o->registrations)
-        if (std::get<0>(key) == element.pid && std::get<1>(key) == element.uid) ++n;
+      if (auto on = o->registrations.find(element); on != o->registrations.end()) n += on->second.size();
   return n;
 }
 

@@ -42,7 +42,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -55,20 +54,28 @@ namespace tovra_macos::system {
 // The system-owned objects behind the seam's handles, as the simulation keeps them.
 struct AxObserverBody {
   // A notification is registered at most once per element and observer, as the system
-  // refuses a second registration. The key is the element's pid and uid and the name's
-  // place in `names`, which holds each name once: an observer registers thousands of
-  // elements with the same dozen names.
-  using Registration = std::tuple<std::int32_t, std::uint64_t, std::size_t>;
+  // refuses a second registration. Registrations are kept by element, each as the
+  // name's place in `names` and the refcon: an observer registers thousands of elements
+  // with the same dozen names, and delivery looks up one element.
+  struct ElementHash {
+    std::size_t operator()(const ElementId& e) const {
+      return std::hash<std::uint64_t>{}(e.uid ^ (std::uint64_t(std::uint32_t(e.pid)) << 32));
+    }
+  };
+  using Registrations = std::vector<std::pair<std::size_t, void*>>;
   std::int32_t pid = 0;
   AxObserverCallback callback = nullptr;
   bool on_run_loop = false;
-  std::vector<std::string> names;
-  std::map<Registration, void*> registrations;  // the refcon of each registration
+  std::map<std::string, std::size_t, std::less<>> names;
+  std::unordered_map<ElementId, Registrations, ElementHash> registrations;
 
-  // The place of `name` in `names`, absent when it was never registered.
-  std::optional<std::size_t> name_index(const std::string& name) const {
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) return i;
+  // The refcon registered with `name` on `element`, absent when there is none.
+  std::optional<void*> refcon_of(const ElementId& element, const std::string& name) const {
+    auto on = registrations.find(element);
+    auto index = names.find(name);
+    if (on == registrations.end() || index == names.end()) return std::nullopt;
+    for (const auto& [registered, refcon] : on->second)
+      if (registered == index->second) return refcon;
     return std::nullopt;
   }
 };

@@ -131,13 +131,14 @@ AXError ax_observer_add_notification(const AxObserver& observer, const Value& el
                                      void* refcon) {
   auto e = element.as_element();
   if (!observer || !e) return ax_error_illegal_argument;
-  auto name = observer->name_index(notification);
-  if (!name) {
-    name = observer->names.size();
-    observer->names.push_back(notification);
-  }
-  auto [at, added] = observer->registrations.try_emplace({e->pid, e->uid, *name}, refcon);
-  return added ? ax_success : ax_error_notification_already_registered;
+  const std::size_t name = observer->names.try_emplace(notification, observer->names.size()).first->second;
+  auto& on = observer->registrations[*e];
+  for (const auto& [registered, ignored] : on)
+    if (registered == name) return ax_error_notification_already_registered;
+  // A window takes six registrations, an application element seven: one allocation.
+  if (on.empty()) on.reserve(8);
+  on.emplace_back(name, refcon);
+  return ax_success;
 }
 
 void run_loop_add_observer_source(const AxObserver& observer) {
