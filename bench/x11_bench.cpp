@@ -1,6 +1,6 @@
 // The X11 backend on a private desktop: reading every application and window of 200
-// client windows (beside `wmctrl -lpG` reading the same), the window under a point, and
-// one capture of a 1280 × 800 frame.
+// client windows (beside `wmctrl -lpG` reading the same), the window under a point (over
+// a window and over none), and one capture of a 1280 × 800 frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -79,6 +79,17 @@ void BM_WindowAt(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WindowAt)->Arg(0)->Arg(1)->ArgNames({"after_event"})->Unit(benchmark::kMicrosecond);
+
+// Right after an event at a point where no window is: the server names no top-level
+// window there, so the answer comes from the walk over the stacking order.
+void BM_WindowAtOverNoWindow(benchmark::State& state) {
+  auto& s = bench().backend->session();
+  for (auto _ : state) {
+    s.invalidate();
+    benchmark::DoNotOptimize(s.window_at({-5, -5}));
+  }
+}
+BENCHMARK(BM_WindowAtOverNoWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_Capture1280x800(benchmark::State& state) {
   auto& x = bench().x;
