@@ -258,6 +258,7 @@ std::optional<std::uint32_t> Session::window_at(platform::Point point) {
   // the point (the server sees through a shaped or input-transparent frame, the stacking
   // order does not): those come first, as in the walk. The clients above are placed in
   // the same sweep as the client is read, and are usually not under the point.
+  std::size_t walk_from = 0;  // the clients from here down may still hold the answer
   if (client != XCB_WINDOW_NONE) {
     const auto at = std::find(top_down.begin(), top_down.end(), client);
     const std::span<const xcb_window_t> above(top_down.data(), std::size_t(at - top_down.begin()));
@@ -275,14 +276,16 @@ std::optional<std::uint32_t> Session::window_at(platform::Point point) {
     if (confirmed) {
       if (auto found = first_hit(*connection_, partial, under, own_pid_, point)) return found;
       if (!read.empty() && hit(partial, read.front(), a, own_pid_, point)) return client;
+      walk_from = std::size_t(at - top_down.begin()) + 1;  // that client and all above it are settled
     }
   }
   // Our own window is on top there, or the top one does not qualify, or nothing the
-  // window manager manages is there: walk the stacking order from the top, reading only
-  // what places each window in one sweep, then in full just the windows whose frame holds
-  // the point.
-  const auto placing = request_placing(*connection_, top_down);
-  return first_hit(*connection_, partial, read_holding(*connection_, top_down, placing, point), own_pid_, point);
+  // window manager manages is there: walk the rest of the stacking order from the top,
+  // reading only what places each window in one sweep, then in full just the windows
+  // whose frame holds the point.
+  const std::span<const xcb_window_t> rest(top_down.data() + walk_from, top_down.size() - walk_from);
+  const auto placing = request_placing(*connection_, rest);
+  return first_hit(*connection_, partial, read_holding(*connection_, rest, placing, point), own_pid_, point);
 }
 
 std::optional<platform::Bytes> Session::icon_png(const platform::Application& application, int size) {
