@@ -70,11 +70,11 @@ struct LargeDesktop {
                                     "/Applications/A" + std::to_string(a) + ".app"});
       if (a % 3 == 0) sim.set_badge(pid, std::to_string(a));
       for (int w = 0; w < 10; ++w) {
-        tovra_macos::sim::WindowSpec spec;
-        spec.pid = pid;
-        spec.title = "Window " + std::to_string(a) + "." + std::to_string(w);
-        spec.spaces = {spaces[static_cast<std::size_t>(w % 4)]};
-        sim.add_window(spec);
+        tovra_macos::sim::WindowSpec desc;
+        desc.pid = pid;
+        desc.title = "Window " + std::to_string(a) + "." + std::to_string(w);
+        desc.spaces = {spaces[static_cast<std::size_t>(w % 4)]};
+        sim.add_window(desc);
       }
     }
     model = start_model(app, platform);

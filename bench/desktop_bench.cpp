@@ -123,12 +123,12 @@ struct World {
       app_spec.path = "/Applications/" + name + ".app";
       const auto pid = mac.add_app(std::move(app_spec));
       for (int w = 0; w < windows_per_app; ++w) {
-        tovra_macos::sim::WindowSpec spec;
-        spec.pid = pid;
-        spec.title = "Document " + std::to_string(w);
-        spec.frame = {double(40 + w * 10), double(40 + w * 10), 900, 700};
-        spec.spaces = {spaces[(a * windows_per_app + w) % space_count]};
-        windows.emplace_back(pid, mac.add_window(std::move(spec)));
+        tovra_macos::sim::WindowSpec desc;
+        desc.pid = pid;
+        desc.title = "Document " + std::to_string(w);
+        desc.frame = {double(40 + w * 10), double(40 + w * 10), 900, 700};
+        desc.spaces = {spaces[(a * windows_per_app + w) % space_count]};
+        windows.emplace_back(pid, mac.add_window(std::move(desc)));
       }
     }
     drain();

@@ -65,10 +65,10 @@ class MacSimApp : public ::testing::Test {
 TEST_F(MacSimApp, PermissionPromptUntilAccessibilityIsGrantedThenTheRows) {
   sim.set_trusted(false);
   const auto mail = sim.add_app({"Mail", "com.example.Mail", "/Applications/Mail.app"});
-  tovra_macos::sim::WindowSpec spec;
-  spec.pid = mail;
-  spec.title = "Inbox";
-  sim.add_window(spec);
+  tovra_macos::sim::WindowSpec desc;
+  desc.pid = mail;
+  desc.title = "Inbox";
+  sim.add_window(desc);
   start();
   ASSERT_NE(edge(), nullptr);
   ASSERT_TRUE(edge()->showing_permission_view());
@@ -123,12 +123,12 @@ TEST_F(MacSimApp, PermissionPromptUntilAccessibilityIsGrantedThenTheRows) {
 TEST_F(MacSimApp, AFullScreenSpaceTucksThePanelToAnInvisibleStrip) {
   const auto film = sim.add_app({"Films", "com.example.Films", "/Applications/Films.app"});
   const auto full = sim.add_space(display, true);
-  tovra_macos::sim::WindowSpec spec;
-  spec.pid = film;
-  spec.title = "Film";
-  spec.frame = {0, 0, 1280, 800};
-  spec.spaces = {full};
-  const auto id = sim.add_window(spec);
+  tovra_macos::sim::WindowSpec desc;
+  desc.pid = film;
+  desc.title = "Film";
+  desc.frame = {0, 0, 1280, 800};
+  desc.spaces = {full};
+  const auto id = sim.add_window(desc);
   sim.set_fullscreen(id, true);
   sim.set_current_space(full);
   start();

@@ -51,22 +51,22 @@ class DesktopFixture : public ::testing::Test {
 
   // Launches an application in the simulation.
   std::int32_t add_app(std::string name, std::optional<std::string> path = std::nullopt, bool hidden = false) {
-    tovra_macos::sim::AppSpec spec;
-    spec.name = std::move(name);
-    spec.path = std::move(path);
-    spec.hidden = hidden;
-    return mac.add_app(std::move(spec));
+    tovra_macos::sim::AppSpec desc;
+    desc.name = std::move(name);
+    desc.path = std::move(path);
+    desc.hidden = hidden;
+    return mac.add_app(std::move(desc));
   }
 
   // Opens a window at (100, 100), 800 × 600; with no Spaces, on the current one.
   std::uint32_t add_window(std::int32_t pid, std::string title, std::vector<std::uint64_t> spaces = {},
                            std::optional<std::string> subrole = "AXStandardWindow") {
-    tovra_macos::sim::WindowSpec spec;
-    spec.pid = pid;
-    spec.title = std::move(title);
-    spec.spaces = std::move(spaces);
-    spec.subrole = std::move(subrole);
-    return mac.add_window(std::move(spec));
+    tovra_macos::sim::WindowSpec desc;
+    desc.pid = pid;
+    desc.title = std::move(title);
+    desc.spaces = std::move(spaces);
+    desc.subrole = std::move(subrole);
+    return mac.add_window(std::move(desc));
   }
 
   template <class F>

@@ -15,11 +15,11 @@ class AxTest : public tovra_test::MacSim {};
 
 TEST_F(AxTest, ValuesAreAbsentExactlyWhereTheElementDidNotAnswer) {
   auto pid = launch("Mail");
-  tovra_macos::sim::WindowSpec spec;
-  spec.pid = pid;
-  spec.title = "Inbox";
-  spec.subrole = std::nullopt;  // the subrole read fails
-  auto id = sim.add_window(spec);
+  tovra_macos::sim::WindowSpec desc;
+  desc.pid = pid;
+  desc.title = "Inbox";
+  desc.subrole = std::nullopt;  // the subrole read fails
+  auto id = sim.add_window(desc);
   ax::Element window(system::Value::element(sim.window_element(id)));
 
   auto v = window.values({"AXRole", "AXSubrole", "AXTitle", "AXNoSuchThing", "AXSize"});

@@ -50,13 +50,13 @@ TEST_F(WindowTest, TheWindowTestHoldsInEveryEnumeration) {
   };
   for (const auto& c : cases) {
     auto pid = launch(c.what);
-    sim::WindowSpec spec;
-    spec.pid = pid;
-    spec.frame = c.frame;
-    spec.subrole = c.subrole;
-    spec.level = c.level;
-    spec.level_readable = c.level_readable;
-    auto id = sim.add_window(spec);
+    sim::WindowSpec desc;
+    desc.pid = pid;
+    desc.frame = c.frame;
+    desc.subrole = c.subrole;
+    desc.level = c.level;
+    desc.level_readable = c.level_readable;
+    auto id = sim.add_window(desc);
     EXPECT_EQ(listed(pid, id), c.qualifies) << c.what;
     // The window server judges by layer and size only.
     bool server = c.frame.width >= 100 && c.frame.height >= 50 && c.level == 0;
@@ -329,10 +329,10 @@ TEST_F(WindowTest, AGrabHeldAcrossASpaceSwitchCarriesTheWindow) {
 
 TEST_F(WindowTest, AWindowWithoutAMinimiseButtonCannotBeGrabbed) {
   auto pid = launch("Mail");
-  sim::WindowSpec spec;
-  spec.pid = pid;
-  spec.has_buttons = false;
-  sim.add_window(spec);
+  sim::WindowSpec desc;
+  desc.pid = pid;
+  desc.has_buttons = false;
+  sim.add_window(desc);
   auto w = platform.listed_windows(pid).at(0);
   EXPECT_EQ(platform.grab(w), std::nullopt);
   EXPECT_TRUE(sim.posted_events().empty());

@@ -28,11 +28,11 @@ class MacSim : public ::testing::Test {
   // A standard window of the application.
   std::uint32_t open(std::int32_t pid, const std::string& title,
                      tovra_core::platform::Frame frame = {100, 100, 800, 600}) {
-    tovra_macos::sim::WindowSpec spec;
-    spec.pid = pid;
-    spec.title = title;
-    spec.frame = frame;
-    return sim.add_window(spec);
+    tovra_macos::sim::WindowSpec desc;
+    desc.pid = pid;
+    desc.title = title;
+    desc.frame = frame;
+    return sim.add_window(desc);
   }
 };
 

@@ -8,7 +8,7 @@ namespace tovra_macos::sim {
 
 struct AppState {
   std::int32_t pid = 0;
-  AppSpec spec;
+  AppSpec desc;
   bool active = false;
   bool hidden = false;
   bool terminated = false;

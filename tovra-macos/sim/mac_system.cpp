@@ -32,11 +32,11 @@ MacSystem::Impl::Impl(MacSystem& self, tovra_core::runtime::App& app, tovra_core
   // The program itself and the Dock are running from the start.
   AppState own;
   own.pid = own_pid;
-  own.spec = AppSpec{"Tovra", "com.tovra.Tovra", "/Applications/Tovra.app", 0, false, true};
+  own.desc = AppSpec{"Tovra", "com.tovra.Tovra", "/Applications/Tovra.app", 0, false, true};
   apps[own_pid] = own;
   AppState dock;
   dock.pid = dock_pid;
-  dock.spec = AppSpec{"Dock", "com.apple.dock", "/System/Library/CoreServices/Dock.app", 2, false, true};
+  dock.desc = AppSpec{"Dock", "com.apple.dock", "/System/Library/CoreServices/Dock.app", 2, false, true};
   apps[dock_pid] = dock;
   launch_order = {own_pid, dock_pid};
   nodes[{dock_pid, 1}] = ElementNode{ElementNode::Kind::DockList, 0, 0};
@@ -106,8 +106,8 @@ std::vector<DockItem> MacSystem::Impl::dock_items() const {
   std::vector<DockItem> items;
   for (auto pid : launch_order) {
     const auto& a = apps.at(pid);
-    if (a.terminated || a.spec.activation_policy != 0 || !a.spec.path || pid == own_pid) continue;
-    items.push_back(DockItem{*a.spec.path + "/", true, a.badge});
+    if (a.terminated || a.desc.activation_policy != 0 || !a.desc.path || pid == own_pid) continue;
+    items.push_back(DockItem{*a.desc.path + "/", true, a.badge});
   }
   items.insert(items.end(), extra_dock_items.begin(), extra_dock_items.end());
   return items;
@@ -320,7 +320,7 @@ Value MacSystem::Impl::window_info(std::uint32_t option) const {
     if (cached.value.is_null() || !(cached.frame == w.frame) || cached.layer != w.level ||
         cached.onscreen != onscreen || cached.title != w.title) {
       cached = InfoEntry{w.frame, w.level, onscreen, w.title,
-                         make(id, w.pid, w.level, w.frame, onscreen, w.title, apps.at(w.pid).spec.name)};
+                         make(id, w.pid, w.level, w.frame, onscreen, w.title, apps.at(w.pid).desc.name)};
     }
     list.push_back(cached.value);
   }
@@ -334,14 +334,19 @@ Value MacSystem::Impl::managed_display_spaces() const {
     system::Array entries;
     for (auto s : display.spaces) {
       const auto& space = spaces.at(s);
-      system::Dictionary entry{{"ManagedSpaceID", Value::integer(std::int64_t(space.id))},
-                               {"type", Value::integer(space.fullscreen ? 4 : 0)}};
+      system::Dictionary entry;
+      entry.reserve(3);
+      entry.emplace_back("ManagedSpaceID", Value::integer(std::int64_t(space.id)));
+      entry.emplace_back("type", Value::integer(space.fullscreen ? 4 : 0));
       if (!spaces_without_id.count(s)) entry.emplace_back("id64", Value::integer(std::int64_t(space.id)));
       entries.push_back(Value::dictionary(std::move(entry)));
     }
-    system::Dictionary record{
-        {"Current Space", Value::dictionary({{"id64", Value::integer(std::int64_t(display.current))}})},
-        {"Spaces", Value::array(std::move(entries))}};
+    system::Dictionary current;
+    current.emplace_back("id64", Value::integer(std::int64_t(display.current)));
+    system::Dictionary record;
+    record.reserve(3);
+    record.emplace_back("Current Space", Value::dictionary(std::move(current)));
+    record.emplace_back("Spaces", Value::array(std::move(entries)));
     if (!displays_without_identifier.count(d))
       record.emplace_back("Display Identifier", Value::string(system::cf_uuid_create_string(display.uuid)));
     list.push_back(Value::dictionary(std::move(record)));
@@ -385,7 +390,7 @@ system::AXError MacSystem::Impl::read(const ElementId& e, const std::string& att
       return Value::array(std::move(list));
     };
     if (attr == "AXRole") out = Value::string("AXApplication");
-    else if (attr == "AXTitle") out = Value::string(a->spec.name);
+    else if (attr == "AXTitle") out = Value::string(a->desc.name);
     else if (attr == "AXWindows") out = listed();
     else if (attr == "AXChildren") out = e.pid == dock_pid ? Value::array({element_value(dock_pid, 1)}) : listed();
     else if (attr == "AXFocusedWindow") {
@@ -659,12 +664,12 @@ const SpaceState* MacSystem::space(std::uint64_t id) const {
   return it == impl_->spaces.end() ? nullptr : &it->second;
 }
 
-std::int32_t MacSystem::add_app(AppSpec spec) {
+std::int32_t MacSystem::add_app(AppSpec desc) {
   auto& s = *impl_;
   AppState a;
   a.pid = s.next_pid++;
-  a.hidden = spec.hidden;
-  if (spec.has_icon) {
+  a.hidden = desc.hidden;
+  if (desc.has_icon) {
     // A small two-colour icon, distinct per application.
     auto icon = std::make_shared<system::Image>();
     icon->width = icon->height = 4;
@@ -673,7 +678,7 @@ std::int32_t MacSystem::add_app(AppSpec spec) {
     }
     a.icon = icon;
   }
-  a.spec = std::move(spec);
+  a.desc = std::move(desc);
   auto pid = a.pid;
   s.apps[pid] = std::move(a);
   s.launch_order.push_back(pid);
@@ -728,28 +733,28 @@ std::optional<std::int32_t> MacSystem::active_app() const { return impl_->active
 bool MacSystem::is_hidden(std::int32_t pid) const { return impl_->apps.at(pid).hidden; }
 bool MacSystem::is_running(std::int32_t pid) const { return impl_->app_of(pid) != nullptr; }
 
-std::uint32_t MacSystem::add_window(WindowSpec spec) {
+std::uint32_t MacSystem::add_window(WindowSpec desc) {
   auto& s = *impl_;
-  auto a = s.app_of(spec.pid);
+  auto a = s.app_of(desc.pid);
   if (!a) tovra_core::runtime::App::fatal("a simulated window was added to an application that is not running");
   WindowState w;
   w.id = s.next_window++;
-  w.pid = spec.pid;
+  w.pid = desc.pid;
   w.uid = a->next_uid;
   a->next_uid += 3;
-  w.title = std::move(spec.title);
-  w.frame = spec.frame;
-  w.role = std::move(spec.role);
-  w.subrole = std::move(spec.subrole);
-  w.level = spec.level;
-  w.level_readable = spec.level_readable;
-  w.spaces = std::move(spec.spaces);
+  w.title = std::move(desc.title);
+  w.frame = desc.frame;
+  w.role = std::move(desc.role);
+  w.subrole = std::move(desc.subrole);
+  w.level = desc.level;
+  w.level_readable = desc.level_readable;
+  w.spaces = std::move(desc.spaces);
   if (w.spaces.empty() && impl_->main_display) {
     auto d = s.display_at(Point{w.frame.x + w.frame.width / 2, w.frame.y + w.frame.height / 2});
     w.spaces.push_back(s.displays.at(d).current);
   }
-  w.minimized = spec.minimized;
-  w.has_buttons = spec.has_buttons;
+  w.minimized = desc.minimized;
+  w.has_buttons = desc.has_buttons;
   s.nodes[{w.pid, w.uid}] = ElementNode{ElementNode::Kind::Window, w.id, 0};
   s.nodes[{w.pid, w.uid + 1}] = ElementNode{ElementNode::Kind::MinimizeButton, w.id, 0};
   s.nodes[{w.pid, w.uid + 2}] = ElementNode{ElementNode::Kind::CloseButton, w.id, 0};

@@ -276,7 +276,7 @@ class MacSystem {
 
   // --- Applications -------------------------------------------------------------------
   // Launches an application; returns its pid (100, 101, ...). Announced.
-  std::int32_t add_app(AppSpec spec);
+  std::int32_t add_app(AppSpec desc);
   // Quits it: every window is destroyed (announced to its observers), then the
   // termination is announced.
   void quit_app(std::int32_t pid);
@@ -300,7 +300,7 @@ class MacSystem {
 
   // --- Windows ------------------------------------------------------------------------
   // Opens a window; returns its window id. Announced as "AXWindowCreated".
-  std::uint32_t add_window(WindowSpec spec);
+  std::uint32_t add_window(WindowSpec desc);
   void move_window(std::uint32_t id, Point origin);
   void resize_window(std::uint32_t id, double width, double height);
   void set_title(std::uint32_t id, std::string title);

@@ -414,7 +414,7 @@ sim::AppState* app_state(const RunningApplication& app) {
 
 std::int64_t running_application_activation_policy(const RunningApplication& app) {
   auto a = app_state(app);
-  return a ? a->spec.activation_policy : 2;
+  return a ? a->desc.activation_policy : 2;
 }
 std::int32_t running_application_process_identifier(const RunningApplication& app) {
   auto a = app_state(app);
@@ -422,17 +422,17 @@ std::int32_t running_application_process_identifier(const RunningApplication& ap
 }
 std::optional<std::string> running_application_bundle_identifier(const RunningApplication& app) {
   auto a = app_state(app);
-  return a ? a->spec.bundle_id : std::nullopt;
+  return a ? a->desc.bundle_id : std::nullopt;
 }
 Value running_application_bundle_url(const RunningApplication& app) {
   auto a = app_state(app);
-  if (!a || !a->spec.path) return Value();
-  return Value::url("file://" + *a->spec.path + "/");
+  if (!a || !a->desc.path) return Value();
+  return Value::url("file://" + *a->desc.path + "/");
 }
 std::optional<std::string> running_application_localized_name(const RunningApplication& app) {
   auto a = app_state(app);
-  if (!a || a->spec.name.empty()) return std::nullopt;
-  return a->spec.name;
+  if (!a || a->desc.name.empty()) return std::nullopt;
+  return a->desc.name;
 }
 bool running_application_is_active(const RunningApplication& app) {
   auto s = sim();
@@ -462,7 +462,7 @@ void ns_workspace_open_application_at_url(const Value& url) {
   s->impl().opened_urls.push_back(*address);
   for (auto pid : s->impl().launch_order) {
     const auto& a = s->impl().apps.at(pid);
-    if (a.spec.path && "file://" + *a.spec.path + "/" == *address) {
+    if (a.desc.path && "file://" + *a.desc.path + "/" == *address) {
       s->activate_app(pid);
       return;
     }
