@@ -33,18 +33,18 @@ class Sender {
   Sender(Sender&&) noexcept = default;
   Sender& operator=(Sender&& other) noexcept {
     if (this != &other) {
-      deliver(std::nullopt);
+      deliver(nullptr);
       state_ = std::move(other.state_);
     }
     return *this;
   }
   Sender(const Sender&) = delete;
   Sender& operator=(const Sender&) = delete;
-  ~Sender() { deliver(std::nullopt); }
+  ~Sender() { deliver(nullptr); }
 
   // Delivers the value. A second send, or a send after the receiver gave up, releases
   // the value at once on the calling thread.
-  void send(T value) { deliver(std::optional<T>(std::move(value))); }
+  void send(T value) { deliver(std::make_shared<std::optional<T>>(std::in_place, std::move(value))); }
 
   // True while nothing was delivered and the receiver still waits.
   bool wanted() const {
@@ -54,7 +54,8 @@ class Sender {
   }
 
  private:
-  void deliver(std::optional<T> value) {
+  // Delivers the boxed value, or "cancelled" for a null box.
+  void deliver(std::shared_ptr<std::optional<T>> boxed) {
     auto state = std::move(state_);
     state_ = nullptr;
     if (!state) return;
@@ -62,9 +63,9 @@ class Sender {
       std::lock_guard lock(state->mutex);
       if (state->answered) return;
       state->answered = true;
-      if (state->abandoned) return;  // `value` is released when this returns
+      if (state->abandoned) return;  // the value is released when this returns
     }
-    auto boxed = std::make_shared<std::optional<T>>(std::move(value));
+    if (!boxed) boxed = std::make_shared<std::optional<T>>();
     state->poster.post([state, boxed] {
       std::function<void(std::optional<T>)> callback;
       {
