@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tovra_core/runtime/app.h"
+#include "support/waiting_loop.h"
 #include "tovra_core/runtime/virtual_loop.h"
 
 namespace tovra_core::runtime {
@@ -159,14 +160,18 @@ TEST_F(RuntimeTest, ADroppedSenderResolvesAsCancelled) {
   EXPECT_FALSE(result->has_value());
 }
 
-TEST_F(RuntimeTest, BackgroundWorkHandsItsResultToTheMainThread) {
+TEST(RuntimeBackgroundTest, BackgroundWorkHandsItsResultToTheMainThread) {
+  tovra_test::WaitingLoop waiting;
+  App app(waiting);
   std::optional<int> result;
-  auto task = app.background<int>([] { return 42; }, [&](std::optional<int> v) { result = v; });
-  for (int i = 0; i < 1000 && !result; ++i) {
-    std::this_thread::yield();
-    loop.run_until_idle();
-  }
+  std::thread::id ran_on;
+  auto task = app.background<int>([] { return 42; }, [&](std::optional<int> v) {
+    result = v;
+    ran_on = std::this_thread::get_id();
+  });
+  ASSERT_TRUE(waiting.run_until([&] { return result.has_value(); }));
   EXPECT_EQ(result, 42);
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
 }
 
 }  // namespace
