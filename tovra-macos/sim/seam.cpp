@@ -761,7 +761,11 @@ std::int64_t sm_app_service_status() {
   return s ? s->login_status : 3;
 }
 
-bool sm_app_service_register(std::string& error_description) {
+namespace {
+
+// Registering and unregistering fail alike: with no service, or when the test made the
+// service refuse; otherwise the status becomes `status`.
+bool set_login_status(int status, std::string& error_description) {
   auto s = sim();
   if (!s) {
     error_description = "The operation couldn’t be completed.";
@@ -771,23 +775,15 @@ bool sm_app_service_register(std::string& error_description) {
     error_description = *s->login_refusal;
     return false;
   }
-  s->login_status = 1;
+  s->login_status = status;
   return true;
 }
 
-bool sm_app_service_unregister(std::string& error_description) {
-  auto s = sim();
-  if (!s) {
-    error_description = "The operation couldn’t be completed.";
-    return false;
-  }
-  if (s->login_refusal) {
-    error_description = *s->login_refusal;
-    return false;
-  }
-  s->login_status = 0;
-  return true;
-}
+}  // namespace
+
+bool sm_app_service_register(std::string& error_description) { return set_login_status(1, error_description); }
+
+bool sm_app_service_unregister(std::string& error_description) { return set_login_status(0, error_description); }
 
 bool cg_preflight_screen_capture_access() {
   auto s = sim();
