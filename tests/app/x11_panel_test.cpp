@@ -249,6 +249,33 @@ TEST_F(X11Panel, ScreenshotsOfTheClosedAndTheOpenPanel) {
   EXPECT_GT(dark, 20);
 }
 
+TEST_F(X11Panel, ThePanelShowsAboveAFocusedFullScreenWindow) {
+  auto term = x.spawn({"xterm", "-T", "Full", "-bg", "black"});
+  const auto full = x.wait_for_title("Full");
+  ASSERT_TRUE(full);
+  point_at(600, 400);
+  start();
+  x.run({"wmctrl", "-r", "Full", "-b", "add,fullscreen"});
+  x.run({"xdotool", "windowactivate", "--sync", std::to_string(*full)});
+  ASSERT_TRUE(x.wait_until([&] { return x.has_state(*full, "_NET_WM_STATE_FULLSCREEN") && active_window() == *full; }));
+  // The screen shows a full-screen Space: the panel tucks away, then comes out at the
+  // edge when the pointer touches it, over the focused full-screen window.
+  ASSERT_TRUE(qt_wait([&] { return edge()->state().tucked(); }));
+  const int middle = screen_height / 2;
+  point_at(screen_width - 1, middle);
+  ASSERT_TRUE(qt_wait([&] { return width_now() == 250; }));
+  const auto open = *panel_rect();
+  EXPECT_EQ(open[0], screen_width - 250);
+  EXPECT_EQ(active_window(), *full) << "the panel took the focus";
+  // Let the frame animation end, then look: the panel's material, not black.
+  ASSERT_TRUE(qt_wait([&] { return edge()->geometry().visible_width == 250; }));
+  point_at(screen_width - 40, open[1] + 4);
+  const QImage shot = screenshot("panel-over-full-screen");
+  const QRect panel(open[0], open[1], open[2], open[3]);
+  EXPECT_GT(count_near(shot, panel, QColor(236, 236, 240), 6), panel.width() * panel.height() / 3);
+  EXPECT_LT(count_near(shot, panel, QColor(0, 0, 0), 10), panel.width() * panel.height() / 3);
+}
+
 TEST_F(X11Panel, MovingThePanelToTheLeftReopensItThere) {
   start();
   const auto closed = settled_closed_rect();

@@ -17,6 +17,7 @@ HostWindow::HostWindow(const std::string& title, const WindowAttributes& attribu
   if (!attributes.decorated) flags |= Qt::FramelessWindowHint;
   if (!attributes.activated) flags |= Qt::WindowDoesNotAcceptFocus;
   if (attributes.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  if (attributes.above_full_screen && x11::available()) flags |= Qt::X11BypassWindowManagerHint;
   setWindowFlags(flags);
   if (!attributes.activated) setAttribute(Qt::WA_ShowWithoutActivating);
   // Transparency needs a compositor on X11; without one the window stays opaque and the
