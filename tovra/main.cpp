@@ -6,6 +6,7 @@
 #include "tovra/qt_loop.h"
 #include "tovra/run.h"
 #include "tovra/root/root.h"
+#include "tovra/x11/screen_scale.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_linux/linux_platform.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   tovra::QtLoop loop;
   tovra_core::runtime::App app(loop);
   tovra_linux::LinuxPlatform platform(app);
+  // The model works in Qt's logical pixels: each monitor's scale is Qt's own.
+  platform.set_scale_source(tovra::x11::screen_scale);
   auto root = tovra::run(app, platform);
   const int status = QApplication::exec();
   root.reset();
