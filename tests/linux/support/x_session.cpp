@@ -164,7 +164,7 @@ XSession::XSession() {
   }
   close(fds[0]);
   if (number.find('\n') == std::string::npos) return;
-  display_ = ":" + number.substr(0, number.find('\n'));
+  display_ = std::string(":").append(number, 0, number.find('\n'));
 
   int screen = 0;
   probe_ = xcb_connect(display_.c_str(), &screen);
