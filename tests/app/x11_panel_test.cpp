@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScreen>
 
+#include "tovra/backdrop/backdrop.h"
 #include "tovra/sections/sections.h"
 #include "x_app.h"
 
@@ -274,6 +275,27 @@ TEST_F(X11Panel, ThePanelShowsAboveAFocusedFullScreenWindow) {
   const QRect panel(open[0], open[1], open[2], open[3]);
   EXPECT_GT(count_near(shot, panel, QColor(236, 236, 240), 6), panel.width() * panel.height() / 3);
   EXPECT_LT(count_near(shot, panel, QColor(0, 0, 0), 10), panel.width() * panel.height() / 3);
+}
+
+TEST_F(X11Panel, TheMaterialFollowsACompositorStoppingAndStarting) {
+  auto compositor = x.start_compositor();
+  point_at(600, 400);
+  start();
+  const auto closed = settled_closed_rect();
+  // The material's own grey over most of the strip, exactly, once nothing blends it.
+  const QRect strip(closed[0], closed[1], closed[2], closed[3]);
+  auto opaque = [&] {
+    return count_near(screenshot("panel-material"), strip, QColor(236, 236, 240), 3) > strip.width() * strip.height() / 3;
+  };
+  EXPECT_EQ(tovra::backdrop::material_alpha(true, false), 245) << "without blur the rows need a denser material";
+  compositor = Process();
+  ASSERT_TRUE(x.wait_no_compositor());
+  EXPECT_TRUE(qt_wait(opaque, 2000)) << "the material stayed translucent without a compositor";
+  // The corners that face the screen are cut by a shape while nothing blends them.
+  EXPECT_FALSE(root->windows().panels()[0].window->mask().isEmpty());
+  // A compositor that comes back makes it translucent again.
+  compositor = x.start_compositor();
+  EXPECT_TRUE(qt_wait([&] { return root->windows().panels()[0].window->mask().isEmpty(); }, 2000));
 }
 
 TEST_F(X11Panel, MovingThePanelToTheLeftReopensItThere) {
