@@ -213,6 +213,34 @@ TEST(X11Entries, ParsesTheMainGroupAndMatchesByClass) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(X11Entries, NamesAreReadInTheUsersLanguage) {
+  EXPECT_EQ(locale_keys("sr_RS.UTF-8@latin"), (std::vector<std::string>{"sr_RS@latin", "sr_RS", "sr@latin", "sr"}));
+  EXPECT_EQ(locale_keys("de_CH.UTF-8"), (std::vector<std::string>{"de_CH", "de"}));
+  EXPECT_EQ(locale_keys("ca@valencia"), (std::vector<std::string>{"ca@valencia", "ca"}));
+  EXPECT_EQ(locale_keys("fr"), (std::vector<std::string>{"fr"}));
+  EXPECT_TRUE(locale_keys("").empty());
+
+  const std::string text =
+      "[Desktop Entry]\nName=Calculator\nName[de]=Rechner\nName[de_CH]=Rechner (Schweiz)\n"
+      "Name[sr@latin]=Kalkulator\nName[sr]=Калкулатор\nName[fr]=\n[Desktop Action x]\nName[it]=Altro\n";
+  struct Case {
+    const char* locale;
+    const char* name;
+  };
+  for (const auto& c : std::vector<Case>{{"de_CH.UTF-8", "Rechner (Schweiz)"},
+                                          {"de_AT.UTF-8", "Rechner"},
+                                          {"de", "Rechner"},
+                                          {"sr_RS@latin", "Kalkulator"},
+                                          {"sr_RS", "Калкулатор"},
+                                          {"fr_FR", "Calculator"},  // an empty translation is none
+                                          {"it_IT", "Calculator"},  // only in another group
+                                          {"", "Calculator"}}) {
+    auto e = parse_desktop_entry(text, "calc", "/calc.desktop", c.locale);
+    ASSERT_TRUE(e) << c.locale;
+    EXPECT_EQ(e->name, c.name) << c.locale;
+  }
+}
+
 TEST(X11BadgeTexts, ComeFromLauncherEntries) {
   EXPECT_EQ(desktop_id_of("application://xterm.desktop"), "xterm");
   EXPECT_EQ(desktop_id_of("application://org.example.Mail"), "org.example.Mail");
