@@ -10,6 +10,7 @@ Core Core::start(runtime::App& app, platform::Platform& platform) {
   core.desktop = desktop::Desktop::start(app, platform, core.permissions);
   core.settings = app.create<settings::Settings>(
       [&platform](runtime::Context<settings::Settings>&) { return settings::Settings::read(platform); });
+  core.previews = previews::Previews::start(app, platform, core.permissions, core.settings);
   core.updates = updates::Updates::start(app, platform);
   return core;
 }
@@ -20,6 +21,7 @@ std::ostream& operator<<(std::ostream& out, const Core& core) {
   out << " permissions: " << core.permissions.id();
   out << " appearance: " << core.appearance.id();
   out << " settings: " << core.settings.id();
+  out << " previews: " << core.previews.id();
   out << " updates: " << core.updates.id();
   out << " }";
   return out;

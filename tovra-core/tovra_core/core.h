@@ -10,6 +10,7 @@
 #include "tovra_core/desktop/desktop.h"
 #include "tovra_core/permissions/permissions.h"
 #include "tovra_core/platform/platform.h"
+#include "tovra_core/previews/previews.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/settings/settings.h"
 #include "tovra_core/updates/updates.h"
@@ -21,6 +22,7 @@ struct Core {
   runtime::Handle<permissions::Permissions> permissions;
   runtime::Handle<appearance::Appearance> appearance;
   runtime::Handle<settings::Settings> settings;
+  runtime::Handle<previews::Previews> previews;
   runtime::Handle<updates::Updates> updates;
 
   // Creates every entity in the start-up order. Never fails: each entity treats what it
