@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -178,6 +179,27 @@ XSession::XSession() {
   ok_ = wait_until([this] { return !cardinals(root_, "_NET_SUPPORTING_WM_CHECK").empty() &&
                                    !cardinals(root_, "_NET_NUMBER_OF_DESKTOPS").empty(); },
                    20s);
+  // openbox announces itself before its start-up is over, and a window mapped until then
+  // may never be managed (its map request is lost). The desktop is ready once a window
+  // of our own has been managed; one that is not within a second is replaced by another.
+  const auto ready_by = Clock::now() + 30s;
+  bool managed = false;
+  while (ok_ && !managed && Clock::now() < ready_by) {
+    const xcb_window_t ready = xcb_generate_id(probe_);
+    xcb_create_window(probe_, XCB_COPY_FROM_PARENT, ready, root_, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(probe_, ready);
+    xcb_flush(probe_);
+    auto listed = [this, ready] {
+      const auto list = client_list();
+      return std::find(list.begin(), list.end(), ready) != list.end();
+    };
+    managed = wait_until(listed, 1s);
+    xcb_destroy_window(probe_, ready);
+    xcb_flush(probe_);
+    if (managed) wait_until([&] { return !listed(); }, 5s);
+  }
+  ok_ = ok_ && managed;
 }
 
 XSession::~XSession() {
