@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "program_run.h"
+#include "tovra/startup/second_start.h"
+#include "tovra_linux/x11/instance/instance.h"
 #include "x_app.h"
 
 namespace tovra_test {
@@ -107,6 +110,61 @@ TEST(X11Program, QuitTovraFromTheHeaderMenuExitsWithStatusZero) {
   // The last entry is "Quit Tovra".
   x.run({"xdotool", "key", "Up", "Return"});
   EXPECT_EQ(tovra.wait_exit(std::chrono::seconds(10)), 0);
+}
+
+// The visible windows titled "Tovra" on the display: the panels of every Tovra there.
+std::size_t panels_on_display(const XSession& x) {
+  const auto result = x.run({"xdotool", "search", "--onlyvisible", "--name", "^Tovra$"});
+  std::size_t count = 0;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) count += !line.empty();
+  return count;
+}
+
+TEST(X11Program, OneTovraPerDisplayAndAKilledOneDoesNotBlockTheNext) {
+  auto& x = XSession::shared();
+  ASSERT_TRUE(x.ok());
+  x.settle();
+  const std::string program = build_dir() + "/tovra/tovra";
+  char folder[] = "/tmp/tovra-program-test-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  // Started in a Wayland session with XWayland (its standard error read as its output):
+  // one note, then its panel.
+  Process first({"sh", "-c", "exec \"$0\" 2>&1", program},
+                {{"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", "wayland-test"}, {"XDG_CONFIG_HOME", folder}});
+  ASSERT_TRUE(first.started());
+  EXPECT_EQ(first.read_line(), "tovra: this is a Wayland session: only the windows of X11 applications are listed");
+  ASSERT_TRUE(retry([&] { return visible_windows(x, first.pid()).size() == 1; }));
+
+  // A second start hands over to the first and ends at once, without a panel of its own.
+  const auto second = run_program({program}, clean_environment({{"DISPLAY", x.display()}}));
+  EXPECT_EQ(second.status(), 0);
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(panels_on_display(x), 1u);
+
+  // A Tovra killed outright leaves the display free for the next start.
+  first.kill_now();
+  Process third = x.spawn({program});
+  ASSERT_TRUE(retry([&] { return visible_windows(x, third.pid()).size() == 1; }));
+  EXPECT_EQ(panels_on_display(x), 1u);
+  std::filesystem::remove_all(folder);
+}
+
+using X11SecondStart = XAppTest;
+
+// The running Tovra's side of a hand-over: the request arrives as SettingsRequested of
+// the Settings entity, the event the header menu's "Settings…" emits.
+TEST_F(X11SecondStart, ALaterStartRequestsTheSettingsWindow) {
+  start();
+  auto claim = tovra_linux::x11::Instance::claim(x.display());
+  ASSERT_TRUE(claim.instance);
+  tovra::startup::SecondStarts second_starts(*app, *claim.instance, root->core().settings);
+  int requests = 0;
+  auto subscription = app->subscribe<tovra_core::settings::SettingsRequested>(root->core().settings,
+                                                                             [&](const auto&) { ++requests; });
+  const auto later = run_program({build_dir() + "/tovra/tovra"}, clean_environment({{"DISPLAY", x.display()}}));
+  EXPECT_EQ(later.status(), 0);
+  EXPECT_TRUE(qt_wait([&] { return requests == 1; }));
 }
 
 }  // namespace
