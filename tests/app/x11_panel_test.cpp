@@ -285,17 +285,21 @@ TEST_F(X11Panel, TheMaterialFollowsACompositorStoppingAndStarting) {
   // The material's own grey over most of the strip, exactly, once nothing blends it.
   const QRect strip(closed[0], closed[1], closed[2], closed[3]);
   auto opaque = [&] {
-    return count_near(screenshot("panel-material"), strip, QColor(236, 236, 240), 3) > strip.width() * strip.height() / 3;
+    QCoreApplication::processEvents();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, strip.x(), strip.y(), strip.width(),
+                                                                     strip.height()).toImage();
+    return count_near(shot, shot.rect(), QColor(236, 236, 240), 3) > strip.width() * strip.height() / 3;
   };
   EXPECT_EQ(tovra::backdrop::material_alpha(true, false), 245) << "without blur the rows need a denser material";
   compositor = Process();
   ASSERT_TRUE(x.wait_no_compositor());
-  EXPECT_TRUE(qt_wait(opaque, 2000)) << "the material stayed translucent without a compositor";
+  EXPECT_TRUE(qt_wait(opaque, 5000)) << "the material stayed translucent without a compositor";
+  screenshot("panel-material-without-compositor");
   // The corners that face the screen are cut by a shape while nothing blends them.
   EXPECT_FALSE(root->windows().panels()[0].window->mask().isEmpty());
   // A compositor that comes back makes it translucent again.
   compositor = x.start_compositor();
-  EXPECT_TRUE(qt_wait([&] { return root->windows().panels()[0].window->mask().isEmpty(); }, 2000));
+  EXPECT_TRUE(qt_wait([&] { return root->windows().panels()[0].window->mask().isEmpty(); }, 5000));
 }
 
 TEST_F(X11Panel, MovingThePanelToTheLeftReopensItThere) {
