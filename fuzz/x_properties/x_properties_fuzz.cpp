@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tovra_linux::x11;
   if (size < kHeader) return 0;
   const std::uint8_t format = data[0] < 3 * 80 ? kFormats[data[0] % 3] : data[0];
-  const xcb_atom_t type = data[1] % 2 ? XCB_ATOM_STRING : (data[1] % 4 == 2 ? kUtf8String : XCB_ATOM_CARDINAL);
+  const xcb_atom_t type = data[1] % 2 ? xcb_atom_t{XCB_ATOM_STRING} : (data[1] % 4 == 2 ? kUtf8String : xcb_atom_t{XCB_ATOM_CARDINAL});
   std::uint32_t value_len;
   std::memcpy(&value_len, data + 2, sizeof value_len);
   const std::size_t bytes_given = size - kHeader;
