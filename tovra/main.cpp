@@ -12,6 +12,7 @@
 #include "tovra/root/root.h"
 #include "tovra/startup/second_start.h"
 #include "tovra/startup/start.h"
+#include "tovra/x11/screen_scale.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/version.h"
 #include "tovra_linux/linux_platform.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   tovra::QtLoop loop;
   tovra_core::runtime::App app(loop);
   tovra_linux::LinuxPlatform platform(app);
+  // The model works in Qt's logical pixels: each monitor's scale is Qt's own.
+  platform.set_scale_source(tovra::x11::screen_scale);
   auto root = tovra::run(app, platform);
   tovra::startup::SecondStarts second_starts(app, *start.instance, root->core().settings);
   const int status = QApplication::exec();
