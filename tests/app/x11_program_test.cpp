@@ -154,19 +154,25 @@ TEST(X11Program, OneTovraPerDisplayAndAKilledOneDoesNotBlockTheNext) {
 
 using X11SecondStart = XAppTest;
 
-// The running Tovra's side of a hand-over: the request arrives as SettingsRequested of
-// the Settings entity, the event the header menu's "Settings…" emits.
-TEST_F(X11SecondStart, ALaterStartRequestsTheSettingsWindow) {
+// The running Tovra's side of a hand-over: each request arrives as SettingsRequested of
+// the Settings entity, the event the header menu's "Settings…" emits; one that came
+// while Tovra was still starting (before it listened) is not lost.
+TEST_F(X11SecondStart, LaterStartsRequestTheSettingsWindow) {
   start();
   auto claim = tovra_linux::x11::Instance::claim(x.display());
   ASSERT_TRUE(claim.instance);
-  tovra::startup::SecondStarts second_starts(*app, *claim.instance, root->core().settings);
+  const auto later_start = [&] {
+    return run_program({build_dir() + "/tovra/tovra"}, clean_environment({{"DISPLAY", x.display()}})).status();
+  };
+  EXPECT_EQ(later_start(), 0);
+
   int requests = 0;
   auto subscription = app->subscribe<tovra_core::settings::SettingsRequested>(root->core().settings,
                                                                              [&](const auto&) { ++requests; });
-  const auto later = run_program({build_dir() + "/tovra/tovra"}, clean_environment({{"DISPLAY", x.display()}}));
-  EXPECT_EQ(later.status(), 0);
+  tovra::startup::SecondStarts second_starts(*app, *claim.instance, root->core().settings);
   EXPECT_TRUE(qt_wait([&] { return requests == 1; }));
+  EXPECT_EQ(later_start(), 0);
+  EXPECT_TRUE(qt_wait([&] { return requests == 2; }));
 }
 
 TEST(X11Program, LosingTheXServerEndsWithOneLineAndStatusOne) {
