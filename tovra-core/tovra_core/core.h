@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include "tovra_core/appearance/appearance.h"
+#include "tovra_core/clearing/clearing.h"
 #include "tovra_core/desktop/desktop.h"
+#include "tovra_core/grab/grab.h"
 #include "tovra_core/permissions/permissions.h"
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/previews/previews.h"
@@ -23,7 +25,9 @@ struct Core {
   runtime::Handle<appearance::Appearance> appearance;
   runtime::Handle<settings::Settings> settings;
   runtime::Handle<previews::Previews> previews;
+  runtime::Handle<grab::Grab> grab;
   runtime::Handle<updates::Updates> updates;
+  runtime::Handle<clearing::Clearing> _clearing;  // only kept alive; no view reads it
 
   // Creates every entity in the start-up order. Never fails: each entity treats what it
   // cannot read from the system as absent.
