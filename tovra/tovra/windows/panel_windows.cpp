@@ -13,6 +13,10 @@ PanelWindows::PanelWindows(Model model, std::vector<Screen> screens, Side side)
     : model_(std::move(model)), screens_(std::move(screens)), side_(side),
       self_(std::make_shared<PanelWindows*>(this)) {
   follow();
+  open_preview(model_, preview_);
+  if (model_.previews) {
+    previews_changed_ = model_.app->observe(model_.previews, [this] { follow_preview(model_, preview_); });
+  }
   settings_requested_ = model_.app->subscribe<tovra_core::settings::SettingsRequested>(
       model_.settings, [this](const tovra_core::settings::SettingsRequested&) { open_settings(); });
 }
@@ -20,10 +24,12 @@ PanelWindows::PanelWindows(Model model, std::vector<Screen> screens, Side side)
 PanelWindows::~PanelWindows() {
   *self_ = nullptr;
   settings_requested_ = {};
+  previews_changed_ = {};
   requests_.clear();
   for (auto& panel : panels_) {
     if (panel.window) panel.window->close_now();
   }
+  close_preview(preview_);
 }
 
 void PanelWindows::configure(std::vector<Screen> screens, Side side) {

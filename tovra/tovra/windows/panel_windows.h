@@ -11,6 +11,7 @@
 #include "tovra/model.h"
 #include "tovra/panel/edge_panel.h"
 #include "tovra/windows/host_window.h"
+#include "tovra/windows/preview_window.h"
 
 namespace tovra::windows {
 
@@ -31,7 +32,8 @@ struct Panel {
 
 class PanelWindows {
  public:
-  // Opens the panel windows for the screens and subscribes to settings-window requests.
+  // Opens the panel windows for the screens, requests the preview window and follows
+  // the previews, and subscribes to settings-window requests.
   PanelWindows(Model model, std::vector<Screen> screens, Side side);
   // Closes every window it opened.
   ~PanelWindows();
@@ -60,6 +62,7 @@ class PanelWindows {
 
   const std::vector<Panel>& panels() const { return panels_; }
   const std::set<std::uint32_t>& opening() const { return opening_; }
+  const PreviewWindow& preview() const { return preview_; }
   // The edge panel inside a panel window, or null.
   static panel::EdgePanel* edge_panel_of(const Panel& panel);
 
@@ -73,6 +76,8 @@ class PanelWindows {
   std::set<std::uint32_t> opening_;
   std::vector<tovra_core::runtime::Task> requests_;
   tovra_core::runtime::Subscription settings_requested_;
+  PreviewWindow preview_;
+  tovra_core::runtime::Subscription previews_changed_;
   // Lets a request that completes after this object is gone find out.
   std::shared_ptr<PanelWindows*> self_;
 };
