@@ -7,9 +7,12 @@
 #include <ostream>
 
 #include "tovra_core/appearance/appearance.h"
+#include "tovra_core/clearing/clearing.h"
 #include "tovra_core/desktop/desktop.h"
+#include "tovra_core/grab/grab.h"
 #include "tovra_core/permissions/permissions.h"
 #include "tovra_core/platform/platform.h"
+#include "tovra_core/previews/previews.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/settings/settings.h"
 #include "tovra_core/updates/updates.h"
@@ -21,7 +24,10 @@ struct Core {
   runtime::Handle<permissions::Permissions> permissions;
   runtime::Handle<appearance::Appearance> appearance;
   runtime::Handle<settings::Settings> settings;
+  runtime::Handle<previews::Previews> previews;
+  runtime::Handle<grab::Grab> grab;
   runtime::Handle<updates::Updates> updates;
+  runtime::Handle<clearing::Clearing> _clearing;  // only kept alive; no view reads it
 
   // Creates every entity in the start-up order. Never fails: each entity treats what it
   // cannot read from the system as absent.

@@ -58,7 +58,7 @@ void DropDownButton::paintEvent(QPaintEvent*) {
   p.setPen(look_.secondary());
   p.setFont(icon_font(chevron_box));
   const QRect chevron(width() - padding_x - chevron_box, 0, chevron_box, height());
-  p.drawText(chevron, Qt::AlignCenter, icon_font::glyph("ic_fluent_chevron_down_12_regular", chevron_down_fallback));
+  p.drawText(chevron, Qt::AlignCenter, glyph("ChevronDown12Regular", chevron_down_fallback));
 }
 
 }  // namespace tovra::settings

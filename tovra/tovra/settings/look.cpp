@@ -25,6 +25,11 @@ QFont icon_font(double size) {
   return font;
 }
 
+QString glyph(std::string_view name, char32_t fallback) {
+  const char32_t code = icon_font::code_point(name).value_or(fallback);
+  return QString::fromUcs4(&code, 1);
+}
+
 QColor Look::accent_fill() const {
   return brightness == theme::Brightness::Dark ? accent_ramp().light2 : accent_ramp().dark1;
 }

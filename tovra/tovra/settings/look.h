@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <string_view>
 
 #include "tovra/theme/design.h"
 
@@ -32,6 +33,9 @@ QString css(const QColor& c);
 QFont text_font(double size, int weight);
 // A glyph of the icon font at a size in points.
 QFont icon_font(double size);
+// The glyph named in the icon font's name map ("Settings20Regular") as text, or
+// `fallback` when the map does not hold the name.
+QString glyph(std::string_view name, char32_t fallback);
 
 struct Look {
   theme::Brightness brightness = theme::Brightness::Light;

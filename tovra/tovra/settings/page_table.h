@@ -22,18 +22,18 @@ struct PageInfo {
 };
 
 inline constexpr std::array<PageInfo, 7> pages = {{
-    {"general", "General", "ic_fluent_settings_20_regular", 0xF6A9, "Startup and access.", EnabledFlag::None, false},
-    {"panel", "Panel", "ic_fluent_text_align_justify_20_regular", 0xF560,
+    {"general", "General", "Settings20Regular", 0xF6A9, "Startup and access.", EnabledFlag::None, false},
+    {"panel", "Panel", "TextAlignJustify20Regular", 0xF560,
      "Choose where the panel appears and how it opens.", EnabledFlag::None, true},
-    {"previews", "Previews", "ic_fluent_eye_20_regular", 0xE5F2, "Choose when to show a window preview.",
+    {"previews", "Previews", "Eye20Regular", 0xE5F2, "Choose when to show a window preview.",
      EnabledFlag::None, true},
-    {"move", "Move", "ic_fluent_layer_20_regular", 0xF4CB, "Hold a shortcut and move the pointer. No click needed.",
+    {"move", "Move", "Layer20Regular", 0xF4CB, "Hold a shortcut and move the pointer. No click needed.",
      EnabledFlag::Move, true},
-    {"resize", "Resize", "ic_fluent_tab_20_regular", 0xF744, "Hold a shortcut and move the pointer. No click needed.",
+    {"resize", "Resize", "Tab20Regular", 0xF744, "Hold a shortcut and move the pointer. No click needed.",
      EnabledFlag::Resize, true},
-    {"ring", "Ring", "ic_fluent_circle_24_regular", 0xF2BC, "Hold the shortcut, move in a direction, then release.",
+    {"ring", "Ring", "Circle24Regular", 0xF2BC, "Hold the shortcut, move in a direction, then release.",
      EnabledFlag::Ring, true},
-    {"about", "About", "ic_fluent_info_16_regular", 0xF4A2, "Tovra 2", EnabledFlag::None, false},
+    {"about", "About", "Info16Regular", 0xF4A2, "Tovra 2", EnabledFlag::None, false},
 }};
 
 // The page of an identifier; the General page for any identifier that is not one.

@@ -270,7 +270,7 @@ QWidget* direction_grid(SettingsPages& pages, const Settings& s) {
       if (direction) {
         grid->addWidget(direction_cell(pages, *direction, s.ring_zone(*direction), s.ring_enabled), row, col);
       } else {
-        auto* centre = new QLabel(icon_font::glyph("ic_fluent_circle_24_regular", 0xF2BC));
+        auto* centre = new QLabel(glyph("Circle24Regular", 0xF2BC));
         centre->setFont(icon_font(24));
         centre->setAlignment(Qt::AlignCenter);
         centre->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(pages.look().label())));

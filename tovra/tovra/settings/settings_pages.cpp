@@ -119,7 +119,7 @@ void SettingsPages::build_pane() {
   column->setContentsMargins(pane_padding, 12, pane_padding, 12);
   column->setSpacing(0);
   for (const PageInfo& page : pages) {
-    auto* item = new NavItem(look_, icon_font::glyph(page.glyph_name, page.glyph_fallback), qstring(page.item), pane_);
+    auto* item = new NavItem(look_, glyph(page.glyph_name, page.glyph_fallback), qstring(page.item), pane_);
     item->setObjectName(QStringLiteral("nav:") + qstring(page.id));
     const std::string id(page.id);
     connect(item, &QAbstractButton::clicked, this, [this, id] { select(id); });

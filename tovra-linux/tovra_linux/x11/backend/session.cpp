@@ -205,8 +205,12 @@ void Session::on_event(const xcb_generic_event_t& event) {
     case XCB_CONFIGURE_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
       if (e.window == connection_->root()) {
+        // The server says no more than this when RandR monitors are added, removed or
+        // replaced. Space ids are made from the monitors, so the Spaces (and every
+        // window's Spaces) change with them.
         invalidate();
         pending_.screens = true;
+        pending_.spaces = true;
         return;
       }
       auto pid = pid_of(e.window);
