@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,35 @@ TEST_F(X11SecondStart, LaterStartsRequestTheSettingsWindow) {
   EXPECT_TRUE(qt_wait([&] { return requests == 1; }));
   EXPECT_EQ(later_start(), 0);
   EXPECT_TRUE(qt_wait([&] { return requests == 2; }));
+}
+
+TEST(X11Program, LosingTheXServerEndsWithOneLineAndStatusOne) {
+  const std::string build = build_dir();
+  char folder[] = "/tmp/tovra-display-loss-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string errors = std::string(folder) + "/stderr";
+  // Qt's connection and the backend's both notice the loss, in either order; a few
+  // rounds give both orders their chance.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto x = XSession::start_private();
+    ASSERT_TRUE(x->ok());
+    Process tovra = x->spawn({"sh", "-c", "XDG_CONFIG_HOME=\"$2\" exec \"$0\" 2>\"$1\"", build + "/tovra/tovra",
+                              errors, folder});
+    ASSERT_TRUE(tovra.started());
+    ASSERT_TRUE(retry([&] { return visible_windows(*x, tovra.pid()).size() == 1; })) << "no panel";
+
+    x->kill_server();
+    EXPECT_EQ(tovra.wait_exit(std::chrono::seconds(10)), 1);
+    std::ifstream in(errors);
+    std::vector<std::string> ours;
+    for (std::string line; std::getline(in, line);) {
+      EXPECT_EQ(line.find("X11 connection broke"), std::string::npos) << line;
+      if (line.rfind("tovra: ", 0) == 0) ours.push_back(line);
+    }
+    EXPECT_EQ(ours, std::vector<std::string>{"tovra: the connection to the X server was lost; Tovra ends"});
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
