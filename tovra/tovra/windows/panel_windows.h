@@ -56,9 +56,13 @@ class PanelWindows {
   // Registers an opened panel window: ignores its close requests, raises it above
   // other windows, installs the backdrop, and gives it its edge panel.
   void opened_for(std::uint32_t display_id, Side side, HostWindow* window);
-  // Shows the settings window; it comes with the settings window's own work and opens
-  // nothing yet.
+  // Shows the settings window: brings the open one to the front, or requests a new one
+  // ("Tovra Settings", 960 × 640), which gets its SettingsHost when it arrives. Closing
+  // it drops it, so the next request opens a fresh one on the General page. A failed
+  // request writes "tovra: settings window: " and the shell's message.
   void open_settings();
+  // The settings window while it is open, else null.
+  HostWindow* settings_window() const { return settings_window_; }
 
   const std::vector<Panel>& panels() const { return panels_; }
   const std::set<std::uint32_t>& opening() const { return opening_; }
@@ -74,6 +78,8 @@ class PanelWindows {
   Side side_;
   std::vector<Panel> panels_;
   std::set<std::uint32_t> opening_;
+  QPointer<HostWindow> settings_window_;
+  bool settings_opening_ = false;
   std::vector<tovra_core::runtime::Task> requests_;
   tovra_core::runtime::Subscription settings_requested_;
   PreviewWindow preview_;
