@@ -12,10 +12,12 @@
 #include "tovra/root/root.h"
 #include "tovra/startup/second_start.h"
 #include "tovra/startup/start.h"
+#include "tovra/x11/display_loss.h"
 #include "tovra/x11/screen_scale.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/version.h"
 #include "tovra_linux/linux_platform.h"
+#include "tovra_linux/x11/connection/display_lost.h"
 
 int main(int argc, char** argv) {
   auto start = tovra::startup::begin(argc, argv);
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("tovra"));
   // The program has no main window; closing or replacing panel windows must never end it.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt and the backend both notice a lost X server; the user sees one line.
+  tovra::x11::merge_display_loss_reports(&tovra_linux::x11::report_display_lost, &tovra_linux::x11::display_lost);
 
   tovra::QtLoop loop;
   tovra_core::runtime::App app(loop);

@@ -8,6 +8,7 @@
 
 #include "support/null_platform.h"
 #include "tovra/model.h"
+#include "tovra/preview/rests.h"
 #include "tovra_core/runtime/virtual_loop.h"
 
 namespace tovra_test {
@@ -98,6 +99,8 @@ inline tovra::Model start_model(tovra_core::runtime::App& app, Platform& platfor
   model.desktop = tovra_core::desktop::Desktop::start(app, platform);
   model.settings = app.create<tovra_core::settings::Settings>(
       [&platform](auto&) { return tovra_core::settings::Settings::read(platform); });
+  model.previews = tovra_core::previews::Previews::start(app, platform, model.permissions, model.settings);
+  tovra::preview::connect_rows(model);
   return model;
 }
 

@@ -87,13 +87,31 @@ TEST_F(PanelWindowsTest, ACloseRequestLeavesThePanelOpen) {
   EXPECT_EQ(windows->panels().size(), 1u);
 }
 
-TEST_F(PanelWindowsTest, SettingsRequestsOpenNothingYet) {
+TEST_F(PanelWindowsTest, RequestsInARowOpenOneSettingsWindow) {
   windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
   settle();
-  const auto before = QApplication::topLevelWidgets().size();
-  app.update(model.settings, [](tovra_core::settings::Settings& s, auto& cx) { s.request_window(cx); });
+  auto request = [&] {
+    app.update(model.settings, [](tovra_core::settings::Settings& s, auto& cx) { s.request_window(cx); });
+    app.flush_effects();
+  };
+  // The second request comes while the first window is still being made.
+  request();
+  loop.run_until_idle();
+  request();
   settle();
-  EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+  auto settings_windows = [] {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      count += w->isVisible() && w->windowTitle() == QStringLiteral("Tovra Settings");
+    }
+    return count;
+  };
+  EXPECT_EQ(settings_windows(), 1);
+  ASSERT_NE(windows->settings_window(), nullptr);
+  EXPECT_EQ(windows->settings_window()->size(), QSize(960, 640));
+  request();
+  settle();
+  EXPECT_EQ(settings_windows(), 1);
 }
 
 }  // namespace

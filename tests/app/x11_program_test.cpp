@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -152,19 +154,54 @@ TEST(X11Program, OneTovraPerDisplayAndAKilledOneDoesNotBlockTheNext) {
 
 using X11SecondStart = XAppTest;
 
-// The running Tovra's side of a hand-over: the request arrives as SettingsRequested of
-// the Settings entity, the event the header menu's "Settings…" emits.
-TEST_F(X11SecondStart, ALaterStartRequestsTheSettingsWindow) {
+// The running Tovra's side of a hand-over: each request arrives as SettingsRequested of
+// the Settings entity, the event the header menu's "Settings…" emits; one that came
+// while Tovra was still starting (before it listened) is not lost.
+TEST_F(X11SecondStart, LaterStartsRequestTheSettingsWindow) {
   start();
   auto claim = tovra_linux::x11::Instance::claim(x.display());
   ASSERT_TRUE(claim.instance);
-  tovra::startup::SecondStarts second_starts(*app, *claim.instance, root->core().settings);
+  const auto later_start = [&] {
+    return run_program({build_dir() + "/tovra/tovra"}, clean_environment({{"DISPLAY", x.display()}})).status();
+  };
+  EXPECT_EQ(later_start(), 0);
+
   int requests = 0;
   auto subscription = app->subscribe<tovra_core::settings::SettingsRequested>(root->core().settings,
                                                                              [&](const auto&) { ++requests; });
-  const auto later = run_program({build_dir() + "/tovra/tovra"}, clean_environment({{"DISPLAY", x.display()}}));
-  EXPECT_EQ(later.status(), 0);
+  tovra::startup::SecondStarts second_starts(*app, *claim.instance, root->core().settings);
   EXPECT_TRUE(qt_wait([&] { return requests == 1; }));
+  EXPECT_EQ(later_start(), 0);
+  EXPECT_TRUE(qt_wait([&] { return requests == 2; }));
+}
+
+TEST(X11Program, LosingTheXServerEndsWithOneLineAndStatusOne) {
+  const std::string build = build_dir();
+  char folder[] = "/tmp/tovra-display-loss-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string errors = std::string(folder) + "/stderr";
+  // Qt's connection and the backend's both notice the loss, in either order; a few
+  // rounds give both orders their chance.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    auto x = XSession::start_private();
+    ASSERT_TRUE(x->ok());
+    Process tovra = x->spawn({"sh", "-c", "XDG_CONFIG_HOME=\"$2\" exec \"$0\" 2>\"$1\"", build + "/tovra/tovra",
+                              errors, folder});
+    ASSERT_TRUE(tovra.started());
+    ASSERT_TRUE(retry([&] { return visible_windows(*x, tovra.pid()).size() == 1; })) << "no panel";
+
+    x->kill_server();
+    EXPECT_EQ(tovra.wait_exit(std::chrono::seconds(10)), 1);
+    std::ifstream in(errors);
+    std::vector<std::string> ours;
+    for (std::string line; std::getline(in, line);) {
+      EXPECT_EQ(line.find("X11 connection broke"), std::string::npos) << line;
+      if (line.rfind("tovra: ", 0) == 0) ours.push_back(line);
+    }
+    EXPECT_EQ(ours, std::vector<std::string>{"tovra: the connection to the X server was lost; Tovra ends"});
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -124,6 +124,19 @@ TEST_F(X11Windows, WindowAtFindsTheTopWindowAndSkipsOurOwn) {
   xcb_flush(c);
 }
 
+TEST_F(X11Windows, AnotherProgramsWindowClaimingOurPidIsListedAndFound) {
+  // Only the window ids tell our windows apart: a _NET_WM_PID can be copied.
+  auto [impostor, ids] = x.spawn_client({"--title", "impostor", "--pos", "200,150", "--size", "400x300",
+                                         "--claim-pid", std::to_string(getpid())});
+  ASSERT_TRUE(x.wait_for_title("impostor"));
+  const auto listed = window(ids[0]);
+  ASSERT_TRUE(listed.has_value()) << "a window that claims our pid is hidden";
+  EXPECT_EQ(listed->title, "impostor");
+  const auto f = x.frame(ids[0]).value();
+  session().invalidate();
+  EXPECT_EQ(session().window_at({double(f[0] + 20), double(f[1] + 20)}), ids[0]);
+}
+
 TEST_F(X11Windows, WindowAtRightAfterAnEventAnswersAsTheStackingOrderDoes) {
   // Right after an event the answer starts from the server's top-level window under the
   // point; each row below has something in the way of that short cut. Windows are moved

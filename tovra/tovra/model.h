@@ -9,6 +9,7 @@
 #include "tovra_core/desktop/desktop.h"
 #include "tovra_core/permissions/permissions.h"
 #include "tovra_core/platform/platform.h"
+#include "tovra_core/previews/previews.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/settings/settings.h"
 #include "tovra_core/updates/updates.h"
@@ -23,9 +24,11 @@ struct Model {
   tovra_core::runtime::Handle<tovra_core::appearance::Appearance> appearance;
   tovra_core::runtime::Handle<tovra_core::settings::Settings> settings;
   tovra_core::runtime::Handle<tovra_core::updates::Updates> updates;  // may be empty
+  tovra_core::runtime::Handle<tovra_core::previews::Previews> previews;  // may be empty
 
   // The window previews: rest the pointer on a window (none: on nothing) at a screen
-  // scale, and dismiss the preview. Empty functions do nothing.
+  // scale, and dismiss the preview (see preview::connect_rows). Empty functions do
+  // nothing.
   std::function<void(const std::optional<tovra_core::platform::Window>&, double scale)> rest_on;
   std::function<void()> dismiss_preview;
 };

@@ -1,6 +1,7 @@
 #include "tovra/run.h"
 
 #include "tovra/icon_font.h"
+#include "tovra/preview/rests.h"
 #include "tovra/root/root.h"
 
 namespace tovra {
@@ -17,6 +18,8 @@ Model model_of(tovra_core::runtime::App& app, tovra_core::platform::Platform& pl
   model.appearance = core.appearance;
   model.settings = core.settings;
   model.updates = core.updates;
+  model.previews = core.previews;
+  preview::connect_rows(model);
   return model;
 }
 

@@ -149,6 +149,14 @@ XSession& XSession::shared() {
   return session;
 }
 
+std::unique_ptr<XSession> XSession::start_private() {
+  std::unique_ptr<XSession> session(new XSession());
+  EXPECT_TRUE(session->ok()) << "could not start Xvfb and openbox";
+  return session;
+}
+
+void XSession::kill_server() { xvfb_.kill_now(); }
+
 XSession::XSession() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;

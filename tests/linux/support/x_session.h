@@ -60,7 +60,13 @@ class XSession {
   // The shared desktop, started on first use. Fails the calling test (and returns a
   // session whose `ok()` is false) when Xvfb or openbox cannot be started.
   static XSession& shared();
+  // A desktop of the calling test's own, for a test that ends its X server; stopped when
+  // it goes away.
+  static std::unique_ptr<XSession> start_private();
   ~XSession();
+
+  // Ends the X server at once (SIGKILL), as a crash of the server would.
+  void kill_server();
 
   bool ok() const { return ok_; }
   const std::string& display() const { return display_; }

@@ -1,8 +1,10 @@
 #include "tovra/overlay/overlay.h"
 
+#include <QApplication>
 #include <QPropertyAnimation>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
 #include <chrono>
 
 #include "tovra/x11/window_hints.h"
@@ -15,6 +17,8 @@ namespace {
 // a later set_alpha brings it back.
 constexpr const char* hidden_by_alpha = "tovra_hidden_by_alpha";
 constexpr const char* fade_animation = "tovra_fade";
+// The property that marks a window raised to the pop-up level.
+constexpr const char* pop_up_level = "tovra_pop_up_level";
 
 bool usable(QWidget* window) { return window && window->isWindow() && !window->property(closed_property).toBool(); }
 
@@ -61,8 +65,20 @@ bool raise_to_pop_up_level(QWidget* window) {
   } else {
     window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
   }
+  window->setProperty(pop_up_level, true);
   window->raise();
   x11::raise(window->windowHandle());
+  return true;
+}
+
+bool stack_below_pop_ups(QWidget* window) {
+  if (!usable(window)) return false;
+  std::vector<QWindow*> pop_ups;
+  for (QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !usable(other) || !other->isVisible() || !other->property(pop_up_level).toBool()) continue;
+    if (other->windowHandle()) pop_ups.push_back(other->windowHandle());
+  }
+  if (!x11::stack_below(window->windowHandle(), pop_ups)) window->raise();
   return true;
 }
 

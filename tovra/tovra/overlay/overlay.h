@@ -26,6 +26,11 @@ bool pass_pointer_through(QWidget* window);
 // raise to the top of the stack.
 bool raise_to_pop_up_level(QWidget* window);
 
+// Stacks the window just below the lowest visible window that was raised to the pop-up
+// level (a panel), so that it covers ordinary windows but not those; raises it to the
+// top when there is none.
+bool stack_below_pop_ups(QWidget* window);
+
 // Opacity 0, shown in front without activating, then opacity animated to 1 over the
 // duration (at once for a zero duration). Restarts from 0 when already visible.
 bool fade_in(QWidget* window, tovra_core::runtime::Duration duration);

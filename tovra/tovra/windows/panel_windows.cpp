@@ -3,6 +3,7 @@
 #include "tovra/backdrop/backdrop.h"
 #include "tovra/overlay/overlay.h"
 #include "tovra/panel/geometry.h"
+#include "tovra/settings/settings_host.h"
 #include "tovra_core/runtime/diagnostics.h"
 
 namespace tovra::windows {
@@ -13,6 +14,10 @@ PanelWindows::PanelWindows(Model model, std::vector<Screen> screens, Side side)
     : model_(std::move(model)), screens_(std::move(screens)), side_(side),
       self_(std::make_shared<PanelWindows*>(this)) {
   follow();
+  open_preview(model_, preview_);
+  if (model_.previews) {
+    previews_changed_ = model_.app->observe(model_.previews, [this] { follow_preview(model_, preview_); });
+  }
   settings_requested_ = model_.app->subscribe<tovra_core::settings::SettingsRequested>(
       model_.settings, [this](const tovra_core::settings::SettingsRequested&) { open_settings(); });
 }
@@ -20,10 +25,13 @@ PanelWindows::PanelWindows(Model model, std::vector<Screen> screens, Side side)
 PanelWindows::~PanelWindows() {
   *self_ = nullptr;
   settings_requested_ = {};
+  previews_changed_ = {};
   requests_.clear();
   for (auto& panel : panels_) {
     if (panel.window) panel.window->close_now();
   }
+  close_preview(preview_);
+  if (settings_window_) settings_window_->close_now();
 }
 
 void PanelWindows::configure(std::vector<Screen> screens, Side side) {
@@ -103,7 +111,47 @@ void PanelWindows::opened_for(std::uint32_t display_id, Side side, HostWindow* w
 }
 
 void PanelWindows::open_settings() {
-  // The settings window arrives with its own work; until then a request opens nothing.
+  if (settings_window_) {
+    settings_window_->show();
+    settings_window_->raise();
+    settings_window_->activateWindow();
+    return;
+  }
+  // A request still on its way counts as the window: a second one would open a second.
+  if (settings_opening_ || !can_open_windows()) return;
+  settings_opening_ = true;
+  std::weak_ptr<PanelWindows*> weak = self_;
+  requests_.push_back(request_window(
+      *model_.app, settings::window_title, std::nullopt, QSize(settings::window_width, settings::window_height),
+      WindowAttributes{}, [weak](WindowResult result) {
+        auto self = weak.lock();
+        if (!self || !*self) {
+          if (auto* w = std::get_if<HostWindow*>(&result)) (*w)->close_now();
+          return;
+        }
+        PanelWindows& windows = **self;
+        windows.settings_opening_ = false;
+        auto* const* window = std::get_if<HostWindow*>(&result);
+        if (!window) {
+          diagnose("settings window: " + std::get<std::string>(result));
+          return;
+        }
+        windows.settings_window_ = *window;
+        // The user closes it: on the next turn (not inside the window's own close
+        // event) it is dropped and closed for good.
+        (*window)->set_close_requested([weak, app = windows.model_.app] {
+          app->post([weak] {
+            auto self = weak.lock();
+            if (!self || !*self) return;
+            PanelWindows& owner = **self;
+            QPointer<HostWindow> closing = owner.settings_window_;
+            owner.settings_window_ = nullptr;
+            if (closing) closing->close_now();
+            owner.build();
+          });
+        });
+        windows.build();
+      }));
 }
 
 panel::EdgePanel* PanelWindows::edge_panel_of(const Panel& panel) {
@@ -118,6 +166,12 @@ void PanelWindows::build() {
     if (!panel.window || edge_panel_of(panel)) continue;
     auto* edge = new panel::EdgePanel(model_, panel.display_id, panel.window);
     edge->show();
+  }
+  // The settings window hosts its settings view, made once per window.
+  if (settings_window_ &&
+      !settings_window_->findChild<QWidget*>(QStringLiteral("tovra_settings_host"), Qt::FindDirectChildrenOnly)) {
+    auto* host = new settings::SettingsHost(model_, settings_window_);
+    host->show();
   }
 }
 

@@ -11,6 +11,7 @@
 #include "tovra/model.h"
 #include "tovra/panel/edge_panel.h"
 #include "tovra/windows/host_window.h"
+#include "tovra/windows/preview_window.h"
 
 namespace tovra::windows {
 
@@ -31,7 +32,8 @@ struct Panel {
 
 class PanelWindows {
  public:
-  // Opens the panel windows for the screens and subscribes to settings-window requests.
+  // Opens the panel windows for the screens, requests the preview window and follows
+  // the previews, and subscribes to settings-window requests.
   PanelWindows(Model model, std::vector<Screen> screens, Side side);
   // Closes every window it opened.
   ~PanelWindows();
@@ -54,12 +56,17 @@ class PanelWindows {
   // Registers an opened panel window: ignores its close requests, raises it above
   // other windows, installs the backdrop, and gives it its edge panel.
   void opened_for(std::uint32_t display_id, Side side, HostWindow* window);
-  // Shows the settings window; it comes with the settings window's own work and opens
-  // nothing yet.
+  // Shows the settings window: brings the open one to the front, or requests a new one
+  // ("Tovra Settings", 960 × 640), which gets its SettingsHost when it arrives. Closing
+  // it drops it, so the next request opens a fresh one on the General page. A failed
+  // request writes "tovra: settings window: " and the shell's message.
   void open_settings();
+  // The settings window while it is open, else null.
+  HostWindow* settings_window() const { return settings_window_; }
 
   const std::vector<Panel>& panels() const { return panels_; }
   const std::set<std::uint32_t>& opening() const { return opening_; }
+  const PreviewWindow& preview() const { return preview_; }
   // The edge panel inside a panel window, or null.
   static panel::EdgePanel* edge_panel_of(const Panel& panel);
 
@@ -71,8 +78,12 @@ class PanelWindows {
   Side side_;
   std::vector<Panel> panels_;
   std::set<std::uint32_t> opening_;
+  QPointer<HostWindow> settings_window_;
+  bool settings_opening_ = false;
   std::vector<tovra_core::runtime::Task> requests_;
   tovra_core::runtime::Subscription settings_requested_;
+  PreviewWindow preview_;
+  tovra_core::runtime::Subscription previews_changed_;
   // Lets a request that completes after this object is gone find out.
   std::shared_ptr<PanelWindows*> self_;
 };

@@ -129,6 +129,53 @@ bool raise(QWindow* window) {
   return true;
 }
 
+namespace {
+
+// The window's ancestor that is a child of the root (the window manager's frame of a
+// managed window), or 0.
+xcb_window_t top_level_of(xcb_connection_t* c, xcb_window_t w) {
+  for (int depth = 0; depth < 16 && w; ++depth) {
+    std::unique_ptr<xcb_query_tree_reply_t, FreeDeleter> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+    if (!tree) return 0;
+    if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return w;
+    w = tree->parent;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool stack_below(QWindow* window, const std::vector<QWindow*>& above) {
+  xcb_connection_t* c = connection();
+  const xcb_window_t w = native_of(window);
+  if (!c || !w) return false;
+  std::vector<xcb_window_t> frames;
+  for (QWindow* other : above) {
+    if (const xcb_window_t frame = top_level_of(c, native_of(other))) frames.push_back(frame);
+  }
+  // The lowest of them in the root's stacking order (children are listed bottom first).
+  xcb_window_t lowest = XCB_WINDOW_NONE;
+  if (!frames.empty()) {
+    std::unique_ptr<xcb_query_tree_reply_t, FreeDeleter> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root_of(c)), nullptr));
+    if (tree) {
+      const xcb_window_t* children = xcb_query_tree_children(tree.get());
+      for (int i = 0; i < xcb_query_tree_children_length(tree.get()) && lowest == XCB_WINDOW_NONE; ++i) {
+        if (std::find(frames.begin(), frames.end(), children[i]) != frames.end()) lowest = children[i];
+      }
+    }
+  }
+  if (lowest == XCB_WINDOW_NONE) {
+    const uint32_t top = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_STACK_MODE, &top);
+  } else {
+    const uint32_t values[] = {lowest, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c, w, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+  }
+  xcb_flush(c);
+  return true;
+}
+
 bool compositing() {
   xcb_connection_t* c = connection();
   if (!c) return false;

@@ -3,6 +3,7 @@
 // property write or one client message on Qt's own X connection; on another platform
 // plugin (or without a native window) every call does nothing and reports false.
 #include <QtGlobal>
+#include <vector>
 
 class QWindow;
 
@@ -26,6 +27,11 @@ bool skip_taskbar_and_pager(QWindow* window);
 // Raises the window to the top of its stacking layer (a restack request to the window
 // manager, and a direct configure for the unmanaged case).
 bool raise(QWindow* window);
+
+// Stacks an unmanaged (override-redirect) window directly below the lowest of the given
+// windows' frames (their top-level ancestors), or on top of everything when none is
+// given. False, changing nothing, off X11 or without native windows.
+bool stack_below(QWindow* window, const std::vector<QWindow*>& above);
 
 // True when a compositing manager owns _NET_WM_CM_S<screen>, so window transparency
 // and opacity take effect.

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "tovra_linux/config/read_file.h"
 
 namespace tovra_linux::x11 {
 namespace {
+
+// The largest desktop entry read; real ones are a few kilobytes.
+constexpr std::size_t kMaxEntrySize = 1 << 20;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -132,10 +136,10 @@ DesktopEntries::DesktopEntries(const std::vector<std::string>& folders, const st
       std::replace(relative.begin(), relative.end(), '/', '-');
       auto id = relative.substr(0, relative.size() - std::string(".desktop").size());
       if (by_id_.count(id)) continue;
-      std::ifstream in(file, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      if (auto entry = parse_desktop_entry(text.str(), id, file.string(), locale)) {
+      // Read without blocking: a FIFO or device named *.desktop is skipped, not waited on.
+      const auto contents = config::read_file(file.string(), kMaxEntrySize);
+      if (!contents.text) continue;
+      if (auto entry = parse_desktop_entry(*contents.text, id, file.string(), locale)) {
         by_id_.emplace(id, entries_.size());
         entries_.push_back(std::move(*entry));
       }

@@ -115,13 +115,17 @@ void Instance::attach(tovra_core::runtime::Loop& loop, std::function<void()> sho
   detach();
   loop_ = &loop;
   show_settings_ = std::move(show_settings);
-  watch_ = loop.watch_fd(descriptor(), [this] {
+  auto read = [this] {
     const int requests = take_requests();
-    // The callback may detach; keep the function for the calls of this round.
+    // A call may detach; keep the function for the calls of this round.
     const auto show = show_settings_;
     if (xcb_connection_has_error(connection_)) detach();
     for (int i = 0; i < requests && show; ++i) show();
-  });
+  };
+  watch_ = loop.watch_fd(descriptor(), read);
+  // Requests that came between the claim and now, in case libxcb already took them
+  // off the socket.
+  read();
 }
 
 void Instance::detach() {

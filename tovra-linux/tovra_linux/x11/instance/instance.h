@@ -42,7 +42,7 @@ class Instance {
   Instance& operator=(const Instance&) = delete;
 
   // Reads the connection through `loop` and calls `show_settings` once for every later
-  // start that handed over. A lost connection is dropped silently (the desktop backend
+  // start that handed over, beginning with those that came before this call (at once). A lost connection is dropped silently (the desktop backend
   // reports the X server's loss); the calls then stop. One attachment at a time; it ends
   // with `detach` or with this Instance.
   void attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings);

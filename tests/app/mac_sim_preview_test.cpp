@@ -1,0 +1,203 @@
+// The preview window on the simulated macOS system: the model runs in virtual time and
+// the simulated capture service answers on its own thread; the preview window is a real
+// Qt window on the tests' private X display.
+#include <QDir>
+#include <QImage>
+
+#include "fake_desktop.h"
+#include "sim/mac_system.h"
+#include "tovra/preview/preview_content.h"
+#include "tovra/windows/panel_windows.h"
+#include "tovra_macos/platform/mac_platform.h"
+#include "x_app.h"
+
+namespace tovra_test {
+namespace {
+
+using tovra::preview::PreviewContent;
+using tovra::windows::PanelWindows;
+using tovra_core::platform::Window;
+using tovra_core::previews::Previews;
+using tovra_core::runtime::App;
+using tovra_core::runtime::milliseconds;
+using tovra_core::runtime::VirtualLoop;
+
+class MacSimPreview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.ok());
+    qt_application(x);
+  }
+  void TearDown() override {
+    windows.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Starts the model with the hover trigger and the window host.
+  void start() {
+    model = start_model(app, platform);
+    app.update(model.settings, [](tovra_core::settings::Settings& s, auto&) {
+      s.preview_trigger = tovra_core::settings::PreviewTrigger::Hover;
+    });
+    loop.run_until_idle();
+    const auto screens = app.read(model.desktop, [](const tovra_core::desktop::Desktop& d) { return d.screens; });
+    windows = std::make_unique<PanelWindows>(model, screens, Side::Right);
+    settle();
+  }
+  // Lets posted work, capture answers and Qt's own turns run.
+  void settle() {
+    for (int turn = 0; turn < 3; ++turn) {
+      sim.finish_capture_work();
+      loop.run_until_idle();
+      QCoreApplication::processEvents();
+    }
+  }
+  Window window_record(std::uint32_t id) {
+    Window found;
+    app.read(model.desktop, [&](const tovra_core::desktop::Desktop& d) {
+      for (const auto& entry : d.apps)
+        for (const auto& w : entry.windows)
+          if (w.id == id) found = w;
+    });
+    return found;
+  }
+  // A row reports a rest on the window, as the panel's rows do (from posted work).
+  void rest_on(std::optional<std::uint32_t> id) {
+    std::optional<Window> w;
+    if (id) w = window_record(*id);
+    app.post([this, w] { model.rest_on(w, 1.0); });
+    loop.run_until_idle();
+  }
+  void advance(int ms) {
+    loop.advance(milliseconds(ms));
+    settle();
+  }
+  std::uint32_t open(const std::string& title, tovra_core::platform::Frame frame) {
+    tovra_macos::sim::WindowSpec desc;
+    desc.pid = mail;
+    desc.title = title;
+    desc.frame = frame;
+    return sim.add_window(desc);
+  }
+  QWidget* preview_window() { return windows->preview().window.data(); }
+  PreviewContent* content() {
+    return PreviewContent::of(preview_window());
+  }
+  bool shown_at(const QRect& rect) {
+    auto* w = preview_window();
+    return w && w->isVisible() && w->geometry() == rect && w->windowOpacity() == 1.0;
+  }
+
+  XSession& x = XSession::shared();
+  VirtualLoop loop;
+  App app{loop};
+  tovra_macos::sim::MacSystem sim{app, loop};
+  tovra_macos::MacPlatform platform;
+  std::uint32_t display = sim.add_display({0, 0, 1280, 800}, 1.0);
+  std::int32_t mail = sim.add_app({"Mail", "com.example.Mail", "/Applications/Mail.app"});
+  tovra::Model model;
+  std::unique_ptr<PanelWindows> windows;
+};
+
+TEST_F(MacSimPreview, ThePreviewCoversTheWindowsFrameOnceTheCaptureAnswers) {
+  const auto inbox = open("Inbox", {100, 200, 800, 600});
+  start();
+  ASSERT_TRUE(qt_wait([&] {
+    settle();
+    return preview_window() != nullptr;
+  }));
+  EXPECT_EQ(preview_window()->windowTitle(), QStringLiteral("Tovra Preview"));
+  EXPECT_FALSE(preview_window()->isVisible());
+
+  sim.hold_capture_answers(true);
+  rest_on(inbox);
+  advance(399);
+  EXPECT_TRUE(sim.capture_requests().empty());
+  advance(1);
+  // Shown in the model, but the window waits for the picture.
+  EXPECT_TRUE(app.read(model.previews, [](const Previews& p) { return p.shown.has_value(); }));
+  EXPECT_FALSE(preview_window()->isVisible());
+  sim.release_capture_answers();  // the listing
+  settle();
+  sim.hold_capture_answers(false);
+  sim.release_capture_answers();  // the picture
+  settle();
+  ASSERT_EQ(sim.capture_requests().size(), 1u);
+  EXPECT_EQ(sim.capture_requests()[0].configuration.width, 800u);
+  EXPECT_EQ(sim.capture_requests()[0].configuration.height, 600u);
+  ASSERT_TRUE(qt_wait([&] { return shown_at(QRect(100, 200, 800, 600)); }));
+  ASSERT_NE(content(), nullptr);
+  EXPECT_EQ(content()->drawn_window(), inbox);
+  EXPECT_EQ(content()->drawn_title(), QStringLiteral("Inbox"));
+  EXPECT_EQ(content()->imports(), 1);
+
+  // The drawing: the simulated picture is a neutral grey (half transparent: every byte
+  // is 0x80), the frame the accent blue.
+  ASSERT_TRUE(qt_wait([&] { return !content()->fading(); }));
+  const QImage shot = content()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QString folder = QString::fromStdString(build_dir()) + "/screenshots";
+  QDir().mkpath(folder);
+  shot.save(folder + "/preview-simulated.png");
+  EXPECT_EQ(shot.size(), QSize(800, 600));
+  const QColor middle = shot.pixelColor(400, 300);
+  EXPECT_GT(middle.lightness(), 100);
+  EXPECT_EQ(middle.red(), middle.blue());
+  const QColor edge = shot.pixelColor(400, 0);
+  EXPECT_NEAR(edge.blue(), 255, 40);
+  EXPECT_LT(edge.red(), 60);
+
+  // A refreshed picture of the same window replaces the drawing without a fade (in
+  // virtual time the picture arrived at the show, so it is 2 s old at the first tick).
+  advance(2000);
+  ASSERT_EQ(sim.capture_requests().size(), 2u);
+  EXPECT_EQ(content()->imports(), 2);
+  EXPECT_FALSE(content()->fading());
+  EXPECT_EQ(content()->fade(), 1.0);
+
+  // Leaving hides it 160 ms later.
+  rest_on(std::nullopt);
+  advance(159);
+  EXPECT_TRUE(preview_window()->isVisible());
+  advance(1);
+  EXPECT_FALSE(preview_window()->isVisible());
+}
+
+TEST_F(MacSimPreview, AnotherWindowGlidesThereAndAnUntitledOneSaysSo) {
+  const auto first = open("Inbox", {100, 200, 800, 600});
+  const auto second = open("", {300, 100, 600, 400});
+  start();
+  ASSERT_TRUE(qt_wait([&] {
+    settle();
+    return preview_window() != nullptr;
+  }));
+  rest_on(first);
+  advance(400);
+  ASSERT_TRUE(qt_wait([&] { return shown_at(QRect(100, 200, 800, 600)); }));
+  rest_on(second);
+  advance(80);
+  // Moving and resizing, not hidden and shown again; the new picture fades in.
+  ASSERT_TRUE(windows->preview().glide);
+  EXPECT_TRUE(preview_window()->isVisible());
+  EXPECT_EQ(content()->drawn_window(), second);
+  EXPECT_EQ(content()->drawn_title(), QStringLiteral("Untitled"));
+  EXPECT_TRUE(content()->fading());
+  ASSERT_TRUE(qt_wait([&] { return shown_at(QRect(300, 100, 600, 400)); }));
+}
+
+TEST_F(MacSimPreview, WithoutScreenRecordingNothingIsCapturedOrShown) {
+  sim.set_screen_recording(false);
+  const auto inbox = open("Inbox", {100, 200, 800, 600});
+  start();
+  ASSERT_TRUE(qt_wait([&] {
+    settle();
+    return preview_window() != nullptr;
+  }));
+  rest_on(inbox);
+  advance(3000);
+  EXPECT_TRUE(app.read(model.previews, [](const Previews& p) { return p.shown.has_value(); }));
+  EXPECT_TRUE(sim.capture_requests().empty());
+  EXPECT_FALSE(preview_window()->isVisible());
+}
+
+}  // namespace
+}  // namespace tovra_test

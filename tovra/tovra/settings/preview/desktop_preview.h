@@ -1,0 +1,98 @@
+#pragma once
+// The animated illustration beside the settings pages: a miniature desktop playing the
+// configured feature, with a replay button, and below it a hint when the feature is
+// off. It keeps its controller across rebuilds: a rebuild with a configuration or a
+// revision that differs from the last replays it. The animation runs on the runtime's
+// clock, one frame every 1/60 s while it plays.
+#include <QAbstractButton>
+#include <QColor>
+#include <QWidget>
+#include <optional>
+
+#include "tovra/settings/preview/painters.h"
+#include "tovra/settings/preview/playback.h"
+#include "tovra/theme/color.h"
+#include "tovra_core/runtime/app.h"
+
+class QLabel;
+
+namespace tovra::settings::preview {
+
+inline constexpr double canvas_max_width = 460;
+inline constexpr double canvas_aspect = 1.5;
+inline constexpr int canvas_hint_spacing = 12;
+inline constexpr const char* replay_tooltip = "Replay preview";
+inline constexpr const char* disabled_hint = "Enable the feature and select a shortcut to preview it.";
+
+// The 32 × 32 replay button with its right-pointing triangle.
+class ReplayButton final : public QAbstractButton {
+ public:
+  explicit ReplayButton(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// The canvas: paints a Scene; the desktop layer is kept as a picture and redrawn only
+// when its own record changes.
+class PreviewCanvas final : public QWidget {
+ public:
+  explicit PreviewCanvas(QWidget* parent);
+  // Shows the scene; repaints only when it differs from the one shown.
+  void show_scene(const Scene& scene);
+  const Scene& scene() const { return scene_; }
+  ReplayButton* replay_button() const { return replay_; }
+  // How often the canvas repainted, and the desktop layer was redrawn.
+  int paints() const { return paints_; }
+  int desktop_draws() const { return desktop_draws_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  Scene scene_;
+  ReplayButton* replay_;
+  QPixmap desktop_picture_;
+  std::optional<DesktopLayer> desktop_drawn_;
+  int paints_ = 0;
+  int desktop_draws_ = 0;
+};
+
+class DesktopPreview final : public QWidget {
+ public:
+  DesktopPreview(tovra_core::runtime::App& app, Configuration config, std::uint64_t revision, QWidget* parent = nullptr);
+
+  // A rebuild with the current configuration, colours and replay counter.
+  void set(const Configuration& config, const QColor& accent, const theme::Argb& secondary, std::uint64_t revision);
+  // Plays from the start (or shows the last frame when off or with reduced motion).
+  void replay();
+  // Shows the frame of the controller's current value.
+  void refresh();
+
+  double value() const { return player_.value(app_.now()); }
+  const Configuration& config() const { return player_.config(); }
+  PreviewCanvas* canvas() const { return canvas_; }
+  QLabel* hint() const { return hint_; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void place();
+  void tick();
+
+  tovra_core::runtime::App& app_;
+  PreviewPlayer player_;
+  QColor accent_;
+  PreviewCanvas* canvas_;
+  QLabel* hint_;
+  std::optional<tovra_core::runtime::Timer> frame_;
+};
+
+}  // namespace tovra::settings::preview
