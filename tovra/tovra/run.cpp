@@ -17,6 +17,7 @@ Model model_of(tovra_core::runtime::App& app, tovra_core::platform::Platform& pl
   model.appearance = core.appearance;
   model.settings = core.settings;
   model.updates = core.updates;
+  model.grab = core.grab;
   return model;
 }
 

@@ -13,6 +13,7 @@ PanelWindows::PanelWindows(Model model, std::vector<Screen> screens, Side side)
     : model_(std::move(model)), screens_(std::move(screens)), side_(side),
       self_(std::make_shared<PanelWindows*>(this)) {
   follow();
+  overlays_ = std::make_unique<Overlays>(model_);
   settings_requested_ = model_.app->subscribe<tovra_core::settings::SettingsRequested>(
       model_.settings, [this](const tovra_core::settings::SettingsRequested&) { open_settings(); });
 }
@@ -21,6 +22,7 @@ PanelWindows::~PanelWindows() {
   *self_ = nullptr;
   settings_requested_ = {};
   requests_.clear();
+  overlays_.reset();
   for (auto& panel : panels_) {
     if (panel.window) panel.window->close_now();
   }

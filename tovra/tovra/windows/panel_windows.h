@@ -11,6 +11,7 @@
 #include "tovra/model.h"
 #include "tovra/panel/edge_panel.h"
 #include "tovra/windows/host_window.h"
+#include "tovra/windows/overlays.h"
 
 namespace tovra::windows {
 
@@ -62,6 +63,8 @@ class PanelWindows {
   const std::set<std::uint32_t>& opening() const { return opening_; }
   // The edge panel inside a panel window, or null.
   static panel::EdgePanel* edge_panel_of(const Panel& panel);
+  // The ring and target overlays.
+  const Overlays& overlays() const { return *overlays_; }
 
  private:
   void build();
@@ -73,6 +76,7 @@ class PanelWindows {
   std::set<std::uint32_t> opening_;
   std::vector<tovra_core::runtime::Task> requests_;
   tovra_core::runtime::Subscription settings_requested_;
+  std::unique_ptr<Overlays> overlays_;
   // Lets a request that completes after this object is gone find out.
   std::shared_ptr<PanelWindows*> self_;
 };
