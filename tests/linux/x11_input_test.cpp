@@ -95,10 +95,10 @@ TEST_F(X11Input, RawPointerEventsArriveOnlyWhileAPointerObserverExists) {
   auto flag_observer = input.observe_input(InputMask::FlagsChanged, [&](const Input& i) {
     flags.push_back(std::get<Modifiers>(i));
   });
-  // Moves the pointer, then presses Shift: once the key has arrived, so has any motion
-  // sent before it.
+  // Moves the pointer (relative motion: a warp makes no raw event), then presses Shift:
+  // once the key has arrived, so has any motion sent before it.
   const auto move_then_key = [&](int px) {
-    x.run({"xdotool", "mousemove", std::to_string(px), "300", "mousemove", std::to_string(px + 20), "320"});
+    x.run({"xdotool", "mousemove", std::to_string(px), "300", "mousemove_relative", "20", "20"});
     const auto before = flags.size();
     x.run({"xdotool", "key", "Shift_L"});
     return until([&] { return flags.size() >= before + 2; });
