@@ -1,6 +1,5 @@
 // The window host following the screens and the panel side, on a model of our own with
-// any number of screens (Xvfb shows only one monitor, so the model splits it in two
-// halves of 640 points).
+// one screen of 640 points. Real monitors coming and going are in x11_monitors_test.
 #include "tovra/windows/panel_windows.h"
 
 #include <QWindow>
@@ -49,30 +48,6 @@ class PanelWindowsTest : public ::testing::Test {
   tovra::Model model;
   std::unique_ptr<PanelWindows> windows;
 };
-
-TEST_F(PanelWindowsTest, ASecondScreenGetsItsOwnPanelAndTheFirstIsKept) {
-  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
-  settle();
-  ASSERT_EQ(windows->panels().size(), 1u);
-  QPointer<tovra::windows::HostWindow> first = windows->panels()[0].window;
-  const QRect first_rect = rect_of(0);
-
-  auto two = screens();
-  two.push_back(Screen{2, {640, 0, 640, 800}, {640, 0, 640, 300}, false, "S2", 1});
-  windows->configure(two, Side::Right);
-  settle();
-  ASSERT_EQ(windows->panels().size(), 2u);
-  EXPECT_EQ(windows->panels()[0].window, first);
-  EXPECT_EQ(rect_of(0), first_rect);
-  // 300 high: 284 high, 8 below the top, at the right edge of the second screen.
-  EXPECT_EQ(windows->panels()[1].display_id, 2u);
-  EXPECT_EQ(rect_of(1), QRect(640 + 640 - 28, 8, 28, 284));
-
-  // The second screen goes away again: its panel closes, the first stays.
-  windows->configure(screens(), Side::Right);
-  EXPECT_EQ(windows->panels().size(), 1u);
-  EXPECT_EQ(windows->panels()[0].window, first);
-}
 
 TEST_F(PanelWindowsTest, ChangesWhileAWindowOpensMakeOneWindowPerScreen) {
   windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);

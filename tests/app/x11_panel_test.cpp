@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScreen>
 
+#include "tovra/backdrop/backdrop.h"
 #include "tovra/sections/sections.h"
 #include "x_app.h"
 
@@ -247,6 +248,54 @@ TEST_F(X11Panel, ScreenshotsOfTheClosedAndTheOpenPanel) {
   for (int py = label.top(); py <= label.bottom(); ++py)
     for (int px = label.left(); px <= label.right(); ++px) dark += after.pixelColor(px, py).lightness() < 110;
   EXPECT_GT(dark, 20);
+}
+
+TEST_F(X11Panel, ThePanelShowsAboveAFocusedFullScreenWindow) {
+  auto term = x.spawn({"xterm", "-T", "Full", "-bg", "black"});
+  const auto full = x.wait_for_title("Full");
+  ASSERT_TRUE(full);
+  point_at(600, 400);
+  start();
+  x.run({"wmctrl", "-r", "Full", "-b", "add,fullscreen"});
+  x.run({"xdotool", "windowactivate", "--sync", std::to_string(*full)});
+  ASSERT_TRUE(x.wait_until([&] { return x.has_state(*full, "_NET_WM_STATE_FULLSCREEN") && active_window() == *full; }));
+  // The screen shows a full-screen Space: the panel tucks away, then comes out at the
+  // edge when the pointer touches it, over the focused full-screen window.
+  ASSERT_TRUE(qt_wait([&] { return edge()->state().tucked(); }));
+  const int middle = screen_height / 2;
+  point_at(screen_width - 1, middle);
+  ASSERT_TRUE(qt_wait([&] { return width_now() == 250; }));
+  const auto open = *panel_rect();
+  EXPECT_EQ(open[0], screen_width - 250);
+  EXPECT_EQ(active_window(), *full) << "the panel took the focus";
+  // Let the frame animation end, then look: the panel's material, not black.
+  ASSERT_TRUE(qt_wait([&] { return edge()->geometry().visible_width == 250; }));
+  point_at(screen_width - 40, open[1] + 4);
+  const QImage shot = screenshot("panel-over-full-screen");
+  const QRect panel(open[0], open[1], open[2], open[3]);
+  EXPECT_GT(count_near(shot, panel, QColor(236, 236, 240), 6), panel.width() * panel.height() / 3);
+  EXPECT_LT(count_near(shot, panel, QColor(0, 0, 0), 10), panel.width() * panel.height() / 3);
+}
+
+TEST_F(X11Panel, TheMaterialFollowsACompositorStoppingAndStarting) {
+  auto compositor = x.start_compositor();
+  point_at(600, 400);
+  start();
+  const auto closed = settled_closed_rect();
+  // The material's own grey over most of the strip, exactly, once nothing blends it.
+  const QRect strip(closed[0], closed[1], closed[2], closed[3]);
+  auto opaque = [&] {
+    return count_near(screenshot("panel-material"), strip, QColor(236, 236, 240), 3) > strip.width() * strip.height() / 3;
+  };
+  EXPECT_EQ(tovra::backdrop::material_alpha(true, false), 245) << "without blur the rows need a denser material";
+  compositor = Process();
+  ASSERT_TRUE(x.wait_no_compositor());
+  EXPECT_TRUE(qt_wait(opaque, 2000)) << "the material stayed translucent without a compositor";
+  // The corners that face the screen are cut by a shape while nothing blends them.
+  EXPECT_FALSE(root->windows().panels()[0].window->mask().isEmpty());
+  // A compositor that comes back makes it translucent again.
+  compositor = x.start_compositor();
+  EXPECT_TRUE(qt_wait([&] { return root->windows().panels()[0].window->mask().isEmpty(); }, 2000));
 }
 
 TEST_F(X11Panel, MovingThePanelToTheLeftReopensItThere) {

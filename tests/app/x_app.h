@@ -18,6 +18,7 @@
 #include "tovra/qt_loop.h"
 #include "tovra/root/root.h"
 #include "tovra/run.h"
+#include "tovra/x11/screen_scale.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_linux/linux_platform.h"
 
@@ -105,6 +106,7 @@ class XAppTest : public ::testing::Test {
     loop = std::make_unique<tovra::QtLoop>();
     app = std::make_unique<tovra_core::runtime::App>(*loop);
     platform = std::make_unique<tovra_linux::LinuxPlatform>(*app);
+    platform->set_scale_source(tovra::x11::screen_scale);
     root = tovra::run(*app, *platform);
     ASSERT_TRUE(qt_wait([this] { return !root->windows().panels().empty() && edge() && !edge()->tiles().empty(); }));
   }

@@ -214,6 +214,8 @@ TEST_F(UpdatesTest, FinishCheckAppliesEachOutcome) {
       {"pre-release", body(R"({"version":"0.3.0-beta.1"})"), false, std::nullopt, "9.9.9"},
       {"repeated version", body(R"({"version":"1.0.0","version":"1.1.0"})"), false, std::nullopt, "9.9.9"},
       {"not a version", body(R"({"version":"v1.0.0"})"), false, std::nullopt, "9.9.9"},
+      {"16 KB version", body(R"({"version":"10.0.0+)" + std::string(16 * 1024, 'b') + R"("})"), false, std::nullopt,
+       "9.9.9"},
       {"failure", failure("Could not resolve host"), false, std::nullopt, "9.9.9"},
   };
   for (bool manual : {true, false}) {
@@ -338,6 +340,13 @@ TEST(ReleaseTest, ReadsOnlyAnObjectWithOneTextVersion) {
     auto release = read_release(c.body);
     EXPECT_EQ(release ? std::optional(release->version) : std::nullopt, c.version) << c.body;
   }
+}
+
+TEST(ReleaseTest, AVersionLongerThan256BytesIsMalformed) {
+  const std::string longest = "1.0.0+" + std::string(max_version_length - 6, 'b');
+  EXPECT_EQ(read_release(R"({"version":")" + longest + R"("})"), Release{longest});
+  EXPECT_EQ(read_release(R"({"version":")" + longest + R"(b"})"), std::nullopt);
+  EXPECT_FALSE(newer_version("10.0.0+" + std::string(max_version_length, 'b')));
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "support/null_platform.h"
@@ -56,6 +60,12 @@ std::string contents_of(const fs::path& path) {
 void put(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 class SettingsStoreTest : public ::testing::Test {
@@ -176,8 +186,8 @@ TEST_F(SettingsStoreTest, AWriteKeepsEveryOtherKey) {
   Values expected = others;
   expected["panel_side"] = "left";
   EXPECT_EQ(parse_settings(contents_of(settings_file())).values, expected);
-  // Nothing is left beside the file.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "tovra"), fs::directory_iterator()), 1);
+  // Nothing is left beside the file but the writers' lock file.
+  EXPECT_EQ(names_in(folder / "tovra"), (std::set<std::string>{"settings.conf", "settings.conf.lock"}));
 }
 
 TEST_F(SettingsStoreTest, AWriteKeepsKeysAnotherProcessWroteMeanwhile) {
@@ -185,9 +195,91 @@ TEST_F(SettingsStoreTest, AWriteKeepsKeysAnotherProcessWroteMeanwhile) {
   mine.write("ring", "off");
   DefaultsFile theirs;
   theirs.write("latest_version", "3.0.0");
+  theirs.write("ring", "on");  // a key this process wrote earlier, changed by another
   mine.write("ring_up", "none");
   EXPECT_EQ(parse_settings(contents_of(settings_file())).values,
-            (Values{{"latest_version", "3.0.0"}, {"ring", "off"}, {"ring_up", "none"}}));
+            (Values{{"latest_version", "3.0.0"}, {"ring", "on"}, {"ring_up", "none"}}));
+}
+
+TEST_F(SettingsStoreTest, ProcessesSavingAtTheSameTimeLoseNoKey) {
+  constexpr int writers = 3;
+  constexpr int keys_each = 40;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int w = 0; w < writers; ++w) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(go[1]);
+      char start;
+      (void)!read(go[0], &start, 1);  // all begin together, when the pipe closes
+      DefaultsFile file;
+      for (int k = 0; k < keys_each; ++k) file.write("w" + std::to_string(w) + "_" + std::to_string(k), "x");
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(go[0]);
+  close(go[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const Values saved = parse_settings(contents_of(settings_file())).values;
+  EXPECT_EQ(saved.size(), std::size_t(writers * keys_each));
+}
+
+TEST_F(SettingsStoreTest, ALockHeldTooLongFailsTheSaveWithoutHangingAndTheNextSaveCatchesUp) {
+  DefaultsFile file(settings_file().string(), std::chrono::milliseconds(50));
+  file.write("ring", "off");
+  const int holder = open((settings_file().string() + ".lock").c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  lines.clear();
+  file.write("panel_side", "left");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "tovra: the setting panel_side was not saved: the lock file " + settings_file().string() +
+                          ".lock could not be taken: " + strerror(EWOULDBLOCK));
+  EXPECT_EQ(parse_settings(contents_of(settings_file())).values, (Values{{"ring", "off"}}));
+
+  close(holder);
+  file.write("grab_move", "");
+  EXPECT_EQ(parse_settings(contents_of(settings_file())).values,
+            (Values{{"grab_move", ""}, {"panel_side", "left"}, {"ring", "off"}}));
+}
+
+TEST_F(SettingsStoreTest, ALinkedFileIsWrittenWhereItPointsAndStaysALink) {
+  struct Case {
+    const char* name;
+    const char* link;           // the link's text
+    std::optional<std::string> existing;  // the target's text before, if it exists
+  };
+  const Case cases[] = {
+      {"relative link", "../dotfiles/tovra.conf", "latest_version=1.0.0\n"},
+      {"absolute link to a file not yet written", nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dotfiles = folder / "dotfiles";
+    fs::remove_all(folder / "tovra");
+    fs::remove_all(dotfiles);
+    fs::create_directories(dotfiles);
+    fs::create_directories(folder / "tovra");
+    const fs::path target = dotfiles / "tovra.conf";
+    if (c.existing) put(target, "latest_version=1.0.0\n");
+    fs::create_symlink(c.link ? fs::path(c.link) : target, settings_file());
+
+    start();
+    change([](Settings& s, auto& cx, auto& p) { s.set_ring_enabled(cx, p, false); });
+    EXPECT_TRUE(fs::is_symlink(settings_file()));
+    Values expected{{"ring", "off"}};
+    if (c.existing) expected["latest_version"] = "1.0.0";
+    EXPECT_EQ(parse_settings(contents_of(target)).values, expected);
+    EXPECT_EQ(names_in(dotfiles), std::set<std::string>{"tovra.conf"});  // no temporary file left
+  }
+  EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(SettingsStoreTest, AnyStringRoundTripsThroughTheFile) {
@@ -252,6 +344,36 @@ TEST_F(SettingsStoreTest, AnUnreadableFileReadsAsMissingKeysAndIsNeverReplaced) 
   EXPECT_TRUE(fs::is_directory(settings_file()));
 }
 
+TEST_F(SettingsStoreTest, AFileTooLargeToReadIsKeptByteForByte) {
+  std::string text = "panel_side=left\nring=off\n";
+  while (text.size() <= DefaultsFile::size_limit) text += "# " + std::string(100, 'c') + "\n";
+  put(settings_file(), text);
+  start();
+  EXPECT_EQ(value(), Settings{});
+  EXPECT_EQ(lines, std::vector<std::string>{"tovra: settings file " + settings_file().string() +
+                                            " is larger than 1048576 bytes; its settings are ignored"});
+  lines.clear();
+  change([](Settings& s, auto& cx, auto& p) { s.set_move_enabled(cx, p, false); });
+  EXPECT_EQ(lines, std::vector<std::string>{"tovra: the setting move_enabled was not saved: settings file " +
+                                            settings_file().string() + " is larger than 1048576 bytes"});
+  EXPECT_EQ(contents_of(settings_file()), text);
+}
+
+TEST_F(SettingsStoreTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+  fs::create_directories(settings_file().parent_path());
+  fs::create_directories(autostart_entry().parent_path());
+  ASSERT_EQ(mkfifo(settings_file().c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(autostart_entry().c_str(), 0600), 0);
+  start();  // opening either for reading would wait for a writer for ever
+  EXPECT_EQ(value(), Settings{});
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "tovra: autostart entry " + autostart_entry().string() + " could not be read: not a regular file",
+                       "tovra: settings file " + settings_file().string() + " could not be read: not a regular file",
+                   }));
+  change([](Settings& s, auto& cx, auto& p) { s.set_ring_enabled(cx, p, false); });
+  EXPECT_TRUE(fs::is_fifo(settings_file()));
+}
+
 TEST_F(SettingsStoreTest, AFailedWriteKeepsTheOldFileAndIsRetriedWithTheNextChange) {
   start();
   change([](Settings& s, auto& cx, auto& p) { s.set_panel_side(cx, p, tovra_core::platform::Side::Left); });
@@ -269,7 +391,7 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheOldFileAndIsRetriedWithTheNextChan
   signal(SIGXFSZ, saved_handler);
 
   EXPECT_EQ(contents_of(settings_file()), old_file);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "tovra"), fs::directory_iterator()), 1);
+  EXPECT_EQ(names_in(folder / "tovra"), (std::set<std::string>{"settings.conf", "settings.conf.lock"}));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "tovra: the setting grab_move was not saved: settings file " + settings_file().string() +
                           " could not be written: File too large");

@@ -83,6 +83,62 @@ TEST_F(X11Desktop, ADockStrutShrinksTheUsableFrame) {
   EXPECT_TRUE(loop.run_until([&] { return session().screens()[0].visible_frame == Frame{0, 0, 1280, 800}; }));
 }
 
+TEST_F(X11Desktop, EveryPlatformCoordinateIsInPointsOfTheMonitorsScale) {
+  auto [client, ids] = x.spawn_client({"--title", "scaled", "--pos", "200,100", "--size", "400x300"});
+  ASSERT_TRUE(x.wait_for_title("scaled"));
+  const auto id = ids[0];
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  setenv("DISPLAY", x.display().c_str(), 1);
+  for (const double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    tovra_linux::LinuxPlatform platform(app);
+    platform.set_scale_source([scale](const std::string&, const Frame&) { return scale; });
+    auto points = [scale](double pixels) { return pixels / scale; };
+
+    const auto screens = platform.screens();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].frame, (Frame{0, 0, points(1280), points(800)}));
+    EXPECT_EQ(screens[0].visible_frame, screens[0].frame);
+    EXPECT_EQ(screens[0].scale, scale);
+
+    const auto pixels = *x.frame(id);
+    auto windows = platform.listed_windows(static_cast<std::int32_t>(client.pid()));
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].frame, (Frame{points(pixels[0]), points(pixels[1]), points(pixels[2]), points(pixels[3])}));
+    EXPECT_TRUE(platform.refresh(windows[0]));
+    EXPECT_EQ(windows[0].frame.width, points(pixels[2]));
+    EXPECT_EQ(platform.window_at({points(pixels[0] + 10), points(pixels[1] + 10)}), id);
+    EXPECT_NE(platform.window_at({points(pixels[0] - 10), points(pixels[1] - 10)}), id);
+
+    x.run({"xdotool", "mousemove", "640", "400"});
+    EXPECT_EQ(platform.pointer_location(), (tovra_core::platform::Point{points(640), points(400)}));
+    std::optional<tovra_core::platform::Point> moved;
+    auto observer = platform.observe_input(tovra_core::platform::InputMask::PointerMoved, [&](const auto& input) {
+      if (const auto* p = std::get_if<tovra_core::platform::Point>(&input)) moved = *p;
+    });
+    x.run({"xdotool", "mousemove_relative", "--", "20", "10"});
+    EXPECT_TRUE(loop.run_until([&] { return moved == tovra_core::platform::Point{points(660), points(410)}; }));
+
+    // Placing in points lands on the pixels those points stand for.
+    platform.set_position(windows[0], {points(300), points(200)});
+    EXPECT_TRUE(x.wait_until([&] {
+      auto f = x.frame(id);
+      return f && (*f)[0] == 300 && (*f)[1] == 200;
+    }));
+    loop.run_until([&] { return platform.refresh(windows[0]) && windows[0].frame.x == points(300); });
+    platform.set_size(windows[0], points(500), points(360));
+    EXPECT_TRUE(x.wait_until([&] {
+      auto f = x.frame(id);
+      return f && (*f)[2] == 500 && (*f)[3] == 360;
+    }));
+    platform.set_position(windows[0], {points(200), points(100)});
+    x.wait_until([&] { return x.frame(id).value_or(std::array<int, 4>{})[0] == 200; });
+  }
+  if (display) setenv("DISPLAY", saved.c_str(), 1);
+  else unsetenv("DISPLAY");
+}
+
 TEST_F(X11Desktop, DesktopsAreSpacesAndAFullScreenWindowHasItsOwn) {
   auto spaces = session().spaces();
   const auto desktops = x.cardinals(x.root(), "_NET_NUMBER_OF_DESKTOPS").at(0);
@@ -150,7 +206,7 @@ TEST_F(X11Desktop, WithoutAWindowManagerEverythingIsEmptyButAlive) {
   char number[16] = {};
   ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
   close(fds[0]);
-  const std::string display = ":" + std::string(number, std::strcspn(number, "\n"));
+  const std::string display = std::string(":").append(number, std::strcspn(number, "\n"));
   auto lone = tovra_linux::x11::Backend::open(app, display);
   ASSERT_NE(lone, nullptr);
   Process client({test_client_path(), "--title", "lone"},

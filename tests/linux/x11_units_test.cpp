@@ -15,6 +15,7 @@
 #include "tovra_linux/x11/icons/net_wm_icon.h"
 #include "tovra_linux/x11/input/modifier_keys.h"
 #include "tovra_linux/x11/properties/properties.h"
+#include "tovra_linux/x11/screens/scaling.h"
 #include "tovra_linux/x11/screens/struts.h"
 #include "tovra_linux/x11/watcher/watcher.h"
 
@@ -57,6 +58,36 @@ TEST(X11Struts, ThePlainStrutSpansTheWholeEdge) {
   ASSERT_TRUE(s);
   EXPECT_EQ(usable_frame({0, 0, 1280, 800}, {*s}, 1280, 800), (Frame{0, 25, 1280, 775}));
   EXPECT_FALSE(strut_from({1, 2}, 1280, 800));
+}
+
+TEST(X11Scaling, PointsKeepEachMonitorsOriginAndScaleItsOffsets) {
+  using tovra_core::platform::Point;
+  // A 2880 × 1800 monitor at scale 2 and a 1920 × 1080 one at scale 1 right of it.
+  const std::vector<Monitor> monitors{{1, "HiDPI", {0, 0, 2880, 1800}, true}, {2, "Plain", {2880, 0, 1920, 1080}, false}};
+  const Scaling units(monitors, {2.0, 1.0});
+  EXPECT_FALSE(units.identity());
+  EXPECT_EQ(units.monitor_in_points(0), (Frame{0, 0, 1440, 900}));
+  EXPECT_EQ(units.monitor_in_points(1), (Frame{2880, 0, 1920, 1080}));
+  struct Case {
+    Point pixels, points;
+  };
+  for (const auto& c : std::vector<Case>{{{0, 0}, {0, 0}},
+                                          {{2000, 1000}, {1000, 500}},
+                                          {{2879, 1799}, {1439.5, 899.5}},
+                                          {{2880, 10}, {2880, 10}},
+                                          {{4000, 500}, {4000, 500}}}) {
+    EXPECT_EQ(units.to_points(c.pixels), c.points) << c.pixels.x;
+    EXPECT_EQ(units.to_pixels(c.points), c.pixels) << c.points.x;
+  }
+  // A rectangle goes by the monitor of its centre, which also scales its size.
+  EXPECT_EQ(units.to_points(Frame{200, 100, 800, 600}), (Frame{100, 50, 400, 300}));
+  EXPECT_EQ(units.to_pixels(Frame{100, 50, 400, 300}), (Frame{200, 100, 800, 600}));
+  EXPECT_EQ(units.to_points(Frame{3000, 100, 800, 600}), (Frame{3000, 100, 800, 600}));
+  EXPECT_EQ(units.scale_at(Frame{100, 50, 400, 300}), 2.0);
+  // Nonsense scales count as 1.
+  const Scaling odd(monitors, {0.0, -2.0});
+  EXPECT_TRUE(odd.identity());
+  EXPECT_EQ(Scaling().to_points(Point{5, 6}), (Point{5, 6}));
 }
 
 TEST(X11Text, InvalidUtf8BecomesReplacementCharacters) {
@@ -180,6 +211,34 @@ TEST(X11Entries, ParsesTheMainGroupAndMatchesByClass) {
   EXPECT_EQ(entries.find("sub-nested")->name, "Nested");
   EXPECT_EQ(entries.match("unknown", "Unknown"), nullptr);
   std::filesystem::remove_all(dir);
+}
+
+TEST(X11Entries, NamesAreReadInTheUsersLanguage) {
+  EXPECT_EQ(locale_keys("sr_RS.UTF-8@latin"), (std::vector<std::string>{"sr_RS@latin", "sr_RS", "sr@latin", "sr"}));
+  EXPECT_EQ(locale_keys("de_CH.UTF-8"), (std::vector<std::string>{"de_CH", "de"}));
+  EXPECT_EQ(locale_keys("ca@valencia"), (std::vector<std::string>{"ca@valencia", "ca"}));
+  EXPECT_EQ(locale_keys("fr"), (std::vector<std::string>{"fr"}));
+  EXPECT_TRUE(locale_keys("").empty());
+
+  const std::string text =
+      "[Desktop Entry]\nName=Calculator\nName[de]=Rechner\nName[de_CH]=Rechner (Schweiz)\n"
+      "Name[sr@latin]=Kalkulator\nName[sr]=Калкулатор\nName[fr]=\n[Desktop Action x]\nName[it]=Altro\n";
+  struct Case {
+    const char* locale;
+    const char* name;
+  };
+  for (const auto& c : std::vector<Case>{{"de_CH.UTF-8", "Rechner (Schweiz)"},
+                                          {"de_AT.UTF-8", "Rechner"},
+                                          {"de", "Rechner"},
+                                          {"sr_RS@latin", "Kalkulator"},
+                                          {"sr_RS", "Калкулатор"},
+                                          {"fr_FR", "Calculator"},  // an empty translation is none
+                                          {"it_IT", "Calculator"},  // only in another group
+                                          {"", "Calculator"}}) {
+    auto e = parse_desktop_entry(text, "calc", "/calc.desktop", c.locale);
+    ASSERT_TRUE(e) << c.locale;
+    EXPECT_EQ(e->name, c.name) << c.locale;
+  }
 }
 
 TEST(X11BadgeTexts, ComeFromLauncherEntries) {

@@ -124,6 +124,19 @@ TEST_F(X11Windows, WindowAtFindsTheTopWindowAndSkipsOurOwn) {
   xcb_flush(c);
 }
 
+TEST_F(X11Windows, AnotherProgramsWindowClaimingOurPidIsListedAndFound) {
+  // Only the window ids tell our windows apart: a _NET_WM_PID can be copied.
+  auto [impostor, ids] = x.spawn_client({"--title", "impostor", "--pos", "200,150", "--size", "400x300",
+                                         "--claim-pid", std::to_string(getpid())});
+  ASSERT_TRUE(x.wait_for_title("impostor"));
+  const auto listed = window(ids[0]);
+  ASSERT_TRUE(listed.has_value()) << "a window that claims our pid is hidden";
+  EXPECT_EQ(listed->title, "impostor");
+  const auto f = x.frame(ids[0]).value();
+  session().invalidate();
+  EXPECT_EQ(session().window_at({double(f[0] + 20), double(f[1] + 20)}), ids[0]);
+}
+
 TEST_F(X11Windows, WindowAtRightAfterAnEventAnswersAsTheStackingOrderDoes) {
   // Right after an event the answer starts from the server's top-level window under the
   // point; each row below has something in the way of that short cut. Windows are moved
@@ -303,22 +316,30 @@ TEST_F(X11Windows, NamesAndIconsComeFromTheDesktopEntry) {
   fs::create_directories(home / "applications");
   fs::create_directories(home / "icons/hicolor/64x64/apps");
   std::ofstream(home / "applications/org.example.Painter.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Painter\nIcon=org.example.Painter\nStartupWMClass=painter\n";
+      << "[Desktop Entry]\nType=Application\nName=Painter\nName[de]=Maler\nName[de_CH]=Maler (Schweiz)\n"
+         "Icon=org.example.Painter\nStartupWMClass=painter\n";
   tovra_linux::x11::Rgba red{64, 64, {}};
   for (int i = 0; i < 64 * 64; ++i) red.pixels.insert(red.pixels.end(), {255, 0, 0, 255});
   const auto png = tovra_linux::x11::encode_png(red);
   std::ofstream(home / "icons/hicolor/64x64/apps/org.example.Painter.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_DATA_HOME", home.c_str(), 1);
-
+  // The environment as a German-speaking user in Austria has it: no Name[de_AT], so
+  // Name[de].
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const char* name : {"XDG_DATA_HOME", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+  }
   auto [client, ids] = x.spawn_client({"--title", "canvas", "--class", "painter"});
   auto term = x.spawn({"xterm", "-T", "plain xterm"});
   ASSERT_TRUE(x.wait_for_title("canvas") && x.wait_for_title("plain xterm"));
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  setenv("LANG", "de_AT.UTF-8", 1);
   session().invalidate();
   auto apps = session().running_applications();
-  auto painter = std::find_if(apps.begin(), apps.end(), [](const auto& a) { return a.name == "Painter"; });
+  auto painter = std::find_if(apps.begin(), apps.end(), [](const auto& a) { return a.name == "Maler"; });
   ASSERT_NE(painter, apps.end());
   EXPECT_EQ(painter->path, (home / "applications/org.example.Painter.desktop").string());
   EXPECT_EQ(painter->bundle_id, "org.example.Painter");
@@ -338,8 +359,10 @@ TEST_F(X11Windows, NamesAndIconsComeFromTheDesktopEntry) {
     EXPECT_EQ(tovra_linux::x11::png_size(*xicon), std::make_pair(48u, 48u));
   }
 
-  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  for (const auto& [name, value] : saved) {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
   fs::remove_all(home);
 }
 

@@ -11,6 +11,7 @@ Core Core::start(runtime::App& app, platform::Platform& platform) {
   core.settings = app.create<settings::Settings>(
       [&platform](runtime::Context<settings::Settings>&) { return settings::Settings::read(platform); });
   core._clearing = clearing::Clearing::start(app, core.desktop, core.settings);
+  core.previews = previews::Previews::start(app, platform, core.permissions, core.settings);
   core.grab = grab::Grab::start(app, platform, core.desktop, core.settings);
   core.updates = updates::Updates::start(app, platform);
   return core;
@@ -22,6 +23,7 @@ std::ostream& operator<<(std::ostream& out, const Core& core) {
   out << " permissions: " << core.permissions.id();
   out << " appearance: " << core.appearance.id();
   out << " settings: " << core.settings.id();
+  out << " previews: " << core.previews.id();
   out << " grab: " << core.grab.id();
   out << " updates: " << core.updates.id();
   out << " _clearing: " << core._clearing.id();

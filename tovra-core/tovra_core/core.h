@@ -12,6 +12,7 @@
 #include "tovra_core/grab/grab.h"
 #include "tovra_core/permissions/permissions.h"
 #include "tovra_core/platform/platform.h"
+#include "tovra_core/previews/previews.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/settings/settings.h"
 #include "tovra_core/updates/updates.h"
@@ -23,6 +24,7 @@ struct Core {
   runtime::Handle<permissions::Permissions> permissions;
   runtime::Handle<appearance::Appearance> appearance;
   runtime::Handle<settings::Settings> settings;
+  runtime::Handle<previews::Previews> previews;
   runtime::Handle<grab::Grab> grab;
   runtime::Handle<updates::Updates> updates;
   runtime::Handle<clearing::Clearing> _clearing;  // only kept alive; no view reads it

@@ -16,6 +16,29 @@ using tovra_core::runtime::Sender;
 LinuxPlatform::LinuxPlatform(tovra_core::runtime::App& app) : app_(app) { x11_ = x11::Backend::open(app_); }
 LinuxPlatform::~LinuxPlatform() = default;
 
+void LinuxPlatform::set_scale_source(ScaleSource source) {
+  scale_source_ = std::move(source);
+  scaling_known_ = false;
+}
+
+const x11::Scaling& LinuxPlatform::scaling() {
+  if (!x11_) return scaling_;
+  const auto& monitors = x11_->session().monitors();
+  if (scaling_known_ && monitors == scaled_monitors_) return scaling_;
+  std::vector<double> scales;
+  for (const auto& m : monitors) scales.push_back(scale_source_ ? scale_source_(m.name, m.frame) : 1.0);
+  scaled_monitors_ = monitors;
+  scaling_ = x11::Scaling(monitors, scales);
+  scaling_known_ = true;
+  return scaling_;
+}
+
+Window LinuxPlatform::in_pixels(const Window& window) {
+  Window w = window;
+  w.frame = scaling().to_pixels(window.frame);
+  return w;
+}
+
 void LinuxPlatform::bound_waits() {
   // Every X request is answered by the server itself, never by a stalled client.
 }
@@ -26,11 +49,26 @@ std::unique_ptr<Watcher> LinuxPlatform::watcher(ChangeHandler handler) {
 }
 
 std::vector<Screen> LinuxPlatform::screens() {
-  return x11_ ? x11_->session().screens() : std::vector<Screen>{};
+  if (!x11_) return {};
+  auto screens = x11_->session().screens();
+  const auto& units = scaling();
+  for (auto& screen : screens) {
+    for (std::size_t i = 0; i < scaled_monitors_.size(); ++i) {
+      if (scaled_monitors_[i].id != screen.display_id) continue;
+      screen.frame = units.to_points(screen.frame, i);
+      screen.visible_frame = units.to_points(screen.visible_frame, i);
+      screen.scale = units.scale(i);
+      break;
+    }
+  }
+  return screens;
 }
 
 std::optional<Point> LinuxPlatform::pointer_location() {
-  return x11_ ? x11_->session().pointer_location() : std::nullopt;
+  if (!x11_) return std::nullopt;
+  auto point = x11_->session().pointer_location();
+  if (point) point = scaling().to_points(*point);
+  return point;
 }
 
 std::vector<Space> LinuxPlatform::spaces() {
@@ -58,7 +96,11 @@ std::vector<Application> LinuxPlatform::running_applications() {
 }
 
 std::vector<Window> LinuxPlatform::listed_windows(std::int32_t pid) {
-  return x11_ ? x11_->session().listed_windows(pid) : std::vector<Window>{};
+  if (!x11_) return {};
+  auto windows = x11_->session().listed_windows(pid);
+  const auto& units = scaling();
+  for (auto& w : windows) w.frame = units.to_points(w.frame);
+  return windows;
 }
 
 std::optional<std::uint32_t> LinuxPlatform::focused_window_of(std::int32_t pid) {
@@ -75,7 +117,7 @@ WalkResult LinuxPlatform::walk_step(std::int32_t, std::uint64_t&, Duration) {
 }
 
 std::optional<std::uint32_t> LinuxPlatform::window_at(Point point) {
-  return x11_ ? x11_->session().window_at(point) : std::nullopt;
+  return x11_ ? x11_->session().window_at(scaling().to_pixels(point)) : std::nullopt;
 }
 
 BadgeMap LinuxPlatform::badges() {
@@ -87,19 +129,29 @@ std::optional<Bytes> LinuxPlatform::icon_png(const Application& application, int
 }
 
 bool LinuxPlatform::refresh(Window& window) {
-  return x11_ && x11_->session().refresh(window);
+  if (!x11_) return false;
+  Window w = in_pixels(window);
+  if (!x11_->session().refresh(w)) return false;
+  w.frame = scaling().to_points(w.frame);
+  window = std::move(w);
+  return true;
 }
 
 void LinuxPlatform::refresh_spaces(Window& window) {
-  if (x11_) x11_->session().refresh_spaces(window);
+  if (!x11_) return;
+  Window w = in_pixels(window);
+  x11_->session().refresh_spaces(w);
+  window.spaces = std::move(w.spaces);
 }
 
 void LinuxPlatform::set_position(const Window& window, Point origin) {
-  if (x11_) x11_->session().set_position(window, origin);
+  if (x11_) x11_->session().set_position(in_pixels(window), scaling().to_pixels(origin));
 }
 
 void LinuxPlatform::set_size(const Window& window, double width, double height) {
-  if (x11_) x11_->session().set_size(window, width, height);
+  if (!x11_) return;
+  const double s = scaling().scale_at(window.frame);
+  x11_->session().set_size(in_pixels(window), width * s, height * s);
 }
 
 void LinuxPlatform::minimize(const Window& window) {
@@ -123,11 +175,14 @@ void LinuxPlatform::focus(const Window& window) {
 }
 
 std::optional<Point> LinuxPlatform::grab(const Window& window) {
-  return x11_ ? x11_->session().grab(window) : std::nullopt;
+  if (!x11_) return std::nullopt;
+  auto pressed = x11_->session().grab(in_pixels(window));
+  if (pressed) pressed = scaling().to_points(*pressed);
+  return pressed;
 }
 
 void LinuxPlatform::release(Point point) {
-  if (x11_) x11_->session().release(point);
+  if (x11_) x11_->session().release(scaling().to_pixels(point));
 }
 
 void LinuxPlatform::activate(const Application& application) {
@@ -150,7 +205,14 @@ void LinuxPlatform::capture_window(CaptureTarget target, std::uint32_t width, st
 }
 
 std::unique_ptr<Observer> LinuxPlatform::observe_input(InputMask mask, std::function<void(const Input&)> handler) {
-  return x11_ ? x11_->input().observe_input(mask, std::move(handler)) : nullptr;
+  if (!x11_) return nullptr;
+  return x11_->input().observe_input(mask, [this, handler = std::move(handler)](const Input& input) {
+    if (const auto* point = std::get_if<Point>(&input)) {
+      handler(Input{scaling().to_points(*point)});
+    } else {
+      handler(input);
+    }
+  });
 }
 
 std::unique_ptr<Observer> LinuxPlatform::observe_modifiers(std::function<void(bool command)> handler) {

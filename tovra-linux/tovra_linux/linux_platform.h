@@ -3,10 +3,15 @@
 // settings, autostart and the browser, D-Bus for badges and the desktop portal, libcurl
 // for HTTPS. Each group of operations is implemented by its own module; this class
 // only routes the calls.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_linux/config/autostart.h"
 #include "tovra_linux/config/defaults_file.h"
+#include "tovra_linux/x11/screens/scaling.h"
 
 namespace tovra_linux {
 
@@ -14,12 +19,21 @@ namespace x11 {
 class Backend;
 }
 
+// The scale of a monitor, by its RandR name and its frame in device pixels.
+using ScaleSource = std::function<double(const std::string& monitor, const tovra_core::platform::Frame& pixels)>;
+
 using namespace tovra_core::platform;
 
 class LinuxPlatform final : public Platform {
  public:
   explicit LinuxPlatform(tovra_core::runtime::App& app);
   ~LinuxPlatform() override;
+
+  // Every coordinate this platform hands out or takes is in points: the X server's
+  // device pixels divided by the scale of their monitor (see x11::Scaling), and
+  // `Screen::scale` is that scale. The source gives each monitor's scale, asked again
+  // whenever the monitors change; without one every monitor has scale 1.
+  void set_scale_source(ScaleSource source);
 
   void bound_waits() override;
   std::unique_ptr<Watcher> watcher(ChangeHandler handler) override;
@@ -74,7 +88,15 @@ class LinuxPlatform final : public Platform {
 
  private:
   tovra_core::runtime::App& app_;
+  // The conversion for the current monitors, made again when they change.
+  const x11::Scaling& scaling();
+  Window in_pixels(const Window& window);
+
   std::unique_ptr<x11::Backend> x11_;  // null when no X server answers
+  ScaleSource scale_source_;
+  std::vector<x11::Monitor> scaled_monitors_;
+  x11::Scaling scaling_;
+  bool scaling_known_ = false;
   config::DefaultsFile defaults_;
   config::Autostart autostart_;
 };

@@ -1,9 +1,10 @@
 #include "tovra/icon_font.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
 
 #include "tovra_core/runtime/diagnostics.h"
 
@@ -11,27 +12,31 @@ namespace tovra::icon_font {
 
 namespace {
 
-constexpr const char* file_name = "FluentSystemIcons-Regular.ttf";
+constexpr const char* font_resource = ":/fonts/FluentSystemIcons-Regular.ttf";
+constexpr const char* name_map_resource = ":/fonts/FluentSystemIcons-Regular.json";
 
-QStringList candidates() {
-  QStringList paths;
-#ifdef TOVRA_ICON_FONT_PATH
-  paths << QString::fromUtf8(TOVRA_ICON_FONT_PATH);
-#endif
-  const QString here = QCoreApplication::applicationDirPath();
-  paths << QDir(here).filePath(file_name) << QDir(here).filePath(QStringLiteral("fonts/") + file_name);
-  return paths;
+// The name map: a JSON object from glyph name to code point.
+QJsonObject read_name_map() {
+  QFile file(QString::fromUtf8(name_map_resource));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 }  // namespace
 
 bool install() {
-  for (const QString& path : candidates()) {
-    if (!QFile::exists(path)) continue;
-    if (QFontDatabase::addApplicationFont(path) >= 0) return true;
-  }
-  tovra_core::diagnose(std::string("icon font: cannot load ") + file_name + " (run scripts/setup to fetch it)");
+  if (QFontDatabase::addApplicationFont(QString::fromUtf8(font_resource)) >= 0) return true;
+  tovra_core::diagnose(std::string("icon font: cannot load ") + font_resource);
   return false;
+}
+
+std::optional<char32_t> code_point(std::string_view name) {
+  static const QJsonObject map = read_name_map();
+  const QJsonValue value = map.value(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  if (!value.isDouble()) return std::nullopt;
+  const double number = value.toDouble();
+  if (number < 0 || number > 0x10FFFF) return std::nullopt;
+  return static_cast<char32_t>(number);
 }
 
 }  // namespace tovra::icon_font

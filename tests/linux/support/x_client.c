@@ -7,7 +7,8 @@
  *          --dock-top N (a dock along the top edge reserving N pixels)
  *          --lying-icon (an _NET_WM_ICON whose sizes claim more data than there is)
  *          --raw-title (a WM_NAME that is not valid UTF-8, and no _NET_WM_NAME)
- *          --no-pid (no _NET_WM_PID)  --fullscreen  --above */
+ *          --no-pid (no _NET_WM_PID)  --claim-pid N (_NET_WM_PID N, another process's)
+ *          --fullscreen  --above */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   const char* klass = "tovra-x-client";
   unsigned width = 300, height = 200, count = 1, dock_top = 0, color = 0x3366cc;
   int x = 0, y = 0, lying_icon = 0, raw_title = 0, no_pid = 0, fullscreen = 0, above = 0;
+  uint32_t claimed_pid = 0;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : "";
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     else if (!strcmp(a, "--lying-icon")) lying_icon = 1;
     else if (!strcmp(a, "--raw-title")) raw_title = 1;
     else if (!strcmp(a, "--no-pid")) no_pid = 1;
+    else if (!strcmp(a, "--claim-pid")) claimed_pid = (uint32_t)strtoul(v, NULL, 10), ++i;
     else if (!strcmp(a, "--fullscreen")) fullscreen = 1;
     else if (!strcmp(a, "--above")) above = 1;
   }
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, net_name, utf8, 8, (uint32_t)strlen(numbered), numbered);
     }
     if (!no_pid) {
-      uint32_t pid = (uint32_t)getpid();
+      uint32_t pid = claimed_pid ? claimed_pid : (uint32_t)getpid();
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, pid_atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &delete_window);

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 namespace tovra_test {
 namespace {
@@ -147,6 +149,14 @@ XSession& XSession::shared() {
   return session;
 }
 
+std::unique_ptr<XSession> XSession::start_private() {
+  std::unique_ptr<XSession> session(new XSession());
+  EXPECT_TRUE(session->ok()) << "could not start Xvfb and openbox";
+  return session;
+}
+
+void XSession::kill_server() { xvfb_.kill_now(); }
+
 XSession::XSession() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
@@ -163,7 +173,7 @@ XSession::XSession() {
   }
   close(fds[0]);
   if (number.find('\n') == std::string::npos) return;
-  display_ = ":" + number.substr(0, number.find('\n'));
+  display_ = std::string(":").append(number, 0, number.find('\n'));
 
   int screen = 0;
   probe_ = xcb_connect(display_.c_str(), &screen);
@@ -177,6 +187,27 @@ XSession::XSession() {
   ok_ = wait_until([this] { return !cardinals(root_, "_NET_SUPPORTING_WM_CHECK").empty() &&
                                    !cardinals(root_, "_NET_NUMBER_OF_DESKTOPS").empty(); },
                    20s);
+  // openbox announces itself before its start-up is over, and a window mapped until then
+  // may never be managed (its map request is lost). The desktop is ready once a window
+  // of our own has been managed; one that is not within a second is replaced by another.
+  const auto ready_by = Clock::now() + 30s;
+  bool managed = false;
+  while (ok_ && !managed && Clock::now() < ready_by) {
+    const xcb_window_t ready = xcb_generate_id(probe_);
+    xcb_create_window(probe_, XCB_COPY_FROM_PARENT, ready, root_, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(probe_, ready);
+    xcb_flush(probe_);
+    auto listed = [this, ready] {
+      const auto list = client_list();
+      return std::find(list.begin(), list.end(), ready) != list.end();
+    };
+    managed = wait_until(listed, 1s);
+    xcb_destroy_window(probe_, ready);
+    xcb_flush(probe_);
+    if (managed) wait_until([&] { return !listed(); }, 5s);
+  }
+  ok_ = ok_ && managed;
 }
 
 XSession::~XSession() {
@@ -284,16 +315,19 @@ bool XSession::wait_until(const std::function<bool()>& done, std::chrono::millis
   const auto deadline = Clock::now() + limit;
   while (true) {
     select_all();
-    // Drop what is queued, then check: any later change brings a new event.
+    // Drop what has arrived, then check: any later change brings a new event.
     while (auto e = owned(xcb_poll_for_event(probe_))) {
     }
     if (done()) return true;
-    while (auto e = owned(xcb_poll_for_queued_event(probe_))) {
-    }
-    if (done()) return true;
+    // `done` reads replies, and reading a reply moves every event that came before it
+    // from the socket into libxcb's queue, where it never makes the descriptor readable
+    // again. Such an event may be the very change waited for: check again at once
+    // instead of sleeping on the descriptor.
+    bool queued = false;
+    while (auto e = owned(xcb_poll_for_queued_event(probe_))) queued = true;
     const auto left = left_until(deadline);
     if (left.count() == 0) return false;
-    readable(xcb_get_file_descriptor(probe_), left);
+    if (!queued) readable(xcb_get_file_descriptor(probe_), left);
   }
 }
 
@@ -313,7 +347,34 @@ std::optional<xcb_window_t> XSession::wait_for_title(const std::string& title, s
   return found;
 }
 
+bool XSession::set_monitor(const std::string& name, const std::string& geometry, const std::string& output) const {
+  return run({"xrandr", "--setmonitor", name, geometry, output}).status == 0;
+}
+
+bool XSession::delete_monitor(const std::string& name) const {
+  return run({"xrandr", "--delmonitor", name}).status == 0;
+}
+
+std::vector<std::string> XSession::monitors() const {
+  // " 0: +*L 640/190x800/254+0+0  screen": the name follows the flags.
+  std::vector<std::string> names;
+  std::istringstream lines(run({"xrandr", "--listmonitors"}).out);
+  std::string line;
+  std::getline(lines, line);  // "Monitors: N"
+  while (std::getline(lines, line)) {
+    auto at = line.find(": ");
+    if (at == std::string::npos) continue;
+    at = line.find_first_not_of("+*", at + 2);
+    if (at == std::string::npos) continue;
+    names.push_back(line.substr(at, line.find(' ', at) - at));
+  }
+  return names;
+}
+
 void XSession::settle() {
+  for (const auto& name : monitors()) {
+    if (name != "screen") delete_monitor(name);
+  }
   run({"wmctrl", "-s", "0"});
   wait_until([this] {
     auto d = cardinals(root_, "_NET_CURRENT_DESKTOP");

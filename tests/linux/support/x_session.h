@@ -60,7 +60,13 @@ class XSession {
   // The shared desktop, started on first use. Fails the calling test (and returns a
   // session whose `ok()` is false) when Xvfb or openbox cannot be started.
   static XSession& shared();
+  // A desktop of the calling test's own, for a test that ends its X server; stopped when
+  // it goes away.
+  static std::unique_ptr<XSession> start_private();
   ~XSession();
+
+  // Ends the X server at once (SIGKILL), as a crash of the server would.
+  void kill_server();
 
   bool ok() const { return ok_; }
   const std::string& display() const { return display_; }
@@ -96,8 +102,18 @@ class XSession {
   // Waits until a client with this exact title is managed; its id.
   std::optional<xcb_window_t> wait_for_title(const std::string& title, std::chrono::milliseconds limit = 5s) const;
   // Brings the session back to a calm state: desktop 0 current, no client left from a
-  // previous test (their processes are the tests' own and are gone by then).
+  // previous test (their processes are the tests' own and are gone by then), and the
+  // server's own single monitor.
   void settle();
+
+  // RandR 1.5 monitors on the one Xvfb screen (xrandr --setmonitor): `geometry` is
+  // "W/MMWxH/MMH+X+Y"; `output` names the output the monitor takes over ("screen" is
+  // Xvfb's only one, whose automatic monitor it then replaces) or is "none". True when
+  // xrandr succeeded; the server has the change when it returns.
+  bool set_monitor(const std::string& name, const std::string& geometry, const std::string& output = "none") const;
+  bool delete_monitor(const std::string& name) const;
+  // The names of the active monitors, as xrandr lists them.
+  std::vector<std::string> monitors() const;
 
  private:
   XSession();

@@ -13,6 +13,7 @@ class ReleaseReader final : public nlohmann::json_sax<json> {
  public:
   std::optional<Release> result() const {
     if (!top_is_object_ || broken_ || versions_ != 1 || !version_) return std::nullopt;
+    if (version_->size() > max_version_length) return std::nullopt;
     return Release{*version_};
   }
 

@@ -41,6 +41,8 @@ bool automatic_check_due(std::optional<std::uint64_t> last_attempt, std::uint64_
 }  // namespace
 
 bool newer_version(const std::string& text) {
+  // A stored version longer than any release record may carry is not trusted.
+  if (text.size() > max_version_length) return false;
   const auto installed = parse_version(installed_version);
   const auto candidate = parse_version(text);
   if (!installed || !candidate || candidate->is_pre_release()) return false;

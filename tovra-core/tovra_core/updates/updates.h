@@ -12,13 +12,14 @@
 
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/runtime/app.h"
+#include "tovra_core/version.h"
 
 namespace tovra_core::updates {
 
-// The version of this program.
-inline constexpr const char* installed_version = "0.2.0";
+// The version of this program (the build's project version).
+inline constexpr const char* installed_version = tovra_core::version;
 // The request's "User-Agent" header.
-inline constexpr const char* user_agent = "Tovra2/0.2.0";
+inline constexpr const char* user_agent = "Tovra2/" TOVRA_VERSION;
 // Where the latest release is asked for, and where the user downloads it.
 inline constexpr const char* update_address = "https://tovra.app/api/version";
 inline constexpr const char* download_address = "https://tovra.app/download";

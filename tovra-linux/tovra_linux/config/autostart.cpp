@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tovra_core/runtime/diagnostics.h"
 #include "tovra_linux/config/config_folder.h"
 #include "tovra_linux/config/error_text.h"
 #include "tovra_linux/config/read_file.h"
@@ -113,7 +114,13 @@ std::optional<std::string> Autostart::default_path() {
 bool Autostart::enabled() const {
   if (!path_) return false;
   const FileContents contents = read_file(*path_, entry_size_limit);
-  if (!contents.text) return false;
+  if (!contents.text) {
+    if (!contents.missing()) {
+      tovra_core::diagnose("autostart entry " + *path_ + " could not be read: " +
+                           failure_reason(contents, entry_size_limit));
+    }
+    return false;
+  }
   std::string_view text = *contents.text;
   while (!text.empty()) {
     const auto end = text.find('\n');

@@ -18,7 +18,9 @@ class Autostart {
   const std::optional<std::string>& path() const { return path_; }
 
   // True when the entry exists and is not switched off inside ("Hidden=true" or
-  // "X-GNOME-Autostart-enabled=false", as desktop settings tools write it).
+  // "X-GNOME-Autostart-enabled=false", as desktop settings tools write it). An entry
+  // that exists but cannot be read (not a regular file, no permission) reads as false
+  // with one diagnostic line.
   bool enabled() const;
 
   // Writes the entry (atomically, starting this very program, found through

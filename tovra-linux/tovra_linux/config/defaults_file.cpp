@@ -5,6 +5,8 @@
 #include "tovra_core/runtime/diagnostics.h"
 #include "tovra_linux/config/config_folder.h"
 #include "tovra_linux/config/error_text.h"
+#include "tovra_linux/config/file_lock.h"
+#include "tovra_linux/config/link_target.h"
 #include "tovra_linux/config/read_file.h"
 #include "tovra_linux/config/replace_file.h"
 
@@ -14,33 +16,22 @@ namespace {
 
 constexpr std::string_view settings_folder = "/tovra";
 constexpr std::string_view settings_file = "/settings.conf";
+constexpr std::string_view lock_suffix = ".lock";
 
 std::string describe(const std::string& path) { return "settings file " + path; }
 
-// The values of the file's text, reporting malformed lines; `report` is false when the
-// same problem was already reported.
-Values values_of(const std::string& path, const FileContents& contents, bool report) {
-  if (contents.too_large) {
-    if (report) {
-      tovra_core::diagnose(describe(path) + " is larger than " + std::to_string(DefaultsFile::size_limit) +
-                           " bytes; its settings are ignored");
-    }
-    return {};
-  }
-  if (!contents.text) return {};
-  ParsedSettings parsed = parse_settings(*contents.text);
-  if (parsed.malformed_lines > 0 && report) {
-    tovra_core::diagnose(describe(path) + ": ignored " + std::to_string(parsed.malformed_lines) + " malformed line" +
-                         (parsed.malformed_lines == 1 ? "" : "s"));
-  }
-  return std::move(parsed.values);
+// Why the file could not be read, after its description.
+std::string unreadable(const std::string& path, const FileContents& contents) {
+  if (contents.too_large) return describe(path) + " is " + failure_reason(contents, DefaultsFile::size_limit);
+  return describe(path) + " could not be read: " + failure_reason(contents, DefaultsFile::size_limit);
 }
 
 }  // namespace
 
 DefaultsFile::DefaultsFile() : DefaultsFile(default_path()) {}
 
-DefaultsFile::DefaultsFile(std::optional<std::string> path) : path_(std::move(path)) {}
+DefaultsFile::DefaultsFile(std::optional<std::string> path, std::chrono::milliseconds lock_wait)
+    : path_(std::move(path)), lock_wait_(lock_wait) {}
 
 std::optional<std::string> DefaultsFile::default_path() {
   auto home = config_home();
@@ -56,11 +47,19 @@ void DefaultsFile::load() {
     return;
   }
   const FileContents contents = read_file(*path_, size_limit);
-  if (contents.error && contents.error != ENOENT) {
-    tovra_core::diagnose(describe(*path_) + " could not be read: " + error_text(contents.error));
+  if (!contents.text) {
+    if (!contents.missing()) {
+      // The program goes on with the defaults; the file is left exactly as it is.
+      tovra_core::diagnose(unreadable(*path_, contents) + (contents.too_large ? "; its settings are ignored" : ""));
+    }
     return;
   }
-  read_values_ = values_of(*path_, contents, true);
+  ParsedSettings parsed = parse_settings(*contents.text);
+  if (parsed.malformed_lines > 0) {
+    tovra_core::diagnose(describe(*path_) + ": ignored " + std::to_string(parsed.malformed_lines) + " malformed line" +
+                         (parsed.malformed_lines == 1 ? "" : "s"));
+  }
+  read_values_ = std::move(parsed.values);
 }
 
 std::optional<std::string> DefaultsFile::read(const std::string& key) {
@@ -73,28 +72,46 @@ std::optional<std::string> DefaultsFile::read(const std::string& key) {
 void DefaultsFile::write(const std::string& key, const std::string& value) {
   load();
   written_values_[key] = value;
-  const std::string not_saved = "the setting " + key + " was not saved";
+  unsaved_.insert(key);
   if (!path_) {
-    tovra_core::diagnose(not_saved + ": no home folder was found");
+    tovra_core::diagnose("the setting " + key + " was not saved: no home folder was found");
     return;
   }
-  const FileContents current = read_file(*path_, size_limit);
-  if (current.error && current.error != ENOENT) {
-    tovra_core::diagnose(not_saved + ": " + describe(*path_) + " could not be read: " + error_text(current.error));
+  if (auto failure = save()) {
+    tovra_core::diagnose("the setting " + key + " was not saved: " + *failure);
     return;
   }
-  // Problems of the current text were reported when it was first read.
-  Values values = values_of(*path_, current, false);
-  for (const auto& [written_key, written_value] : written_values_) values[written_key] = written_value;
+  unsaved_.clear();
+}
 
-  if (int error = ensure_folder(parent_folder(*path_))) {
-    tovra_core::diagnose(not_saved + ": the folder of " + describe(*path_) + " could not be made: " +
-                         error_text(error));
-    return;
+std::optional<std::string> DefaultsFile::save() {
+  const std::string& path = *path_;
+  if (int error = ensure_folder(parent_folder(path))) {
+    return "the folder of " + describe(path) + " could not be made: " + error_text(error);
   }
-  if (auto error = replace_file(*path_, format_settings(values))) {
-    tovra_core::diagnose(not_saved + ": " + describe(*path_) + " could not be written: " + error_text(*error));
+  // The lock stays beside the path the program uses, not beside a link's target, so
+  // every writer of this path meets the same lock.
+  const std::string lock_path = path + std::string(lock_suffix);
+  const FileLock lock(lock_path, lock_wait_);
+  if (lock.error()) return "the lock file " + lock_path + " could not be taken: " + error_text(lock.error());
+
+  std::string target;
+  if (int error = link_target(path, target)) return describe(path) + " could not be followed: " + error_text(error);
+  // Read again under the lock: what another writer saved before us is kept.
+  const FileContents current = read_file(target, size_limit);
+  if (!current.text && !current.missing()) return unreadable(path, current);
+  Values values = current.text ? parse_settings(*current.text).values : Values{};
+  for (const auto& key : unsaved_) values[key] = written_values_.at(key);
+
+  if (target != path) {
+    if (int error = ensure_folder(parent_folder(target))) {
+      return "the folder of " + describe(target) + " could not be made: " + error_text(error);
+    }
   }
+  if (auto error = replace_file(target, format_settings(values))) {
+    return describe(path) + " could not be written: " + error_text(*error);
+  }
+  return std::nullopt;
 }
 
 }  // namespace tovra_linux::config

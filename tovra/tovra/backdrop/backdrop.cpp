@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "tovra/overlay/overlay.h"
+#include "tovra/x11/compositor_watch.h"
 #include "tovra/x11/window_hints.h"
 
 namespace tovra::backdrop {
@@ -14,7 +15,9 @@ namespace {
 // The material: a sidebar grey, translucent over a compositor and opaque without one.
 constexpr QRgb light_material = qRgb(236, 236, 240);
 constexpr QRgb dark_material = qRgb(40, 40, 44);
-constexpr int translucent_alpha = 214;  // 0.84
+constexpr int opaque_alpha = 255;
+constexpr int blurred_alpha = 214;   // 0.84
+constexpr int unblurred_alpha = 245; // 0.96
 constexpr QRgb light_edge = qRgba(0, 0, 0, 30);
 constexpr QRgb dark_edge = qRgba(255, 255, 255, 36);
 
@@ -26,7 +29,17 @@ class Surface final : public QWidget {
     setObjectName(QStringLiteral("tovra_backdrop"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     window->installEventFilter(this);
+    watch_ = x11::watch_compositing([this] {
+      follow();
+      update();
+    });
     follow();
+  }
+  ~Surface() override { x11::unwatch_compositing(watch_); }
+
+  // Whether the window's alpha shows: it has an alpha channel and a compositor runs.
+  bool see_through() const {
+    return parentWidget()->testAttribute(Qt::WA_TranslucentBackground) && x11::compositing_now().active;
   }
 
   void follow() {
@@ -34,11 +47,13 @@ class Surface final : public QWidget {
     const QRectF rect = surface_rect(window->size(), edge_, radius_);
     setGeometry(rect.toAlignedRect());
     lower();
-    if (!window->testAttribute(Qt::WA_TranslucentBackground)) {
-      // No alpha channel to cut the corners with: shape the window itself.
+    if (!see_through()) {
+      // The corners cannot be left transparent: shape the window itself.
       QPainterPath path;
       path.addRoundedRect(rect, radius_, radius_);
       window->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    } else if (!window->mask().isEmpty()) {
+      window->clearMask();
     }
   }
 
@@ -53,7 +68,9 @@ class Surface final : public QWidget {
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = is_dark(this);
     QColor fill = QColor::fromRgb(dark ? dark_material : light_material);
-    if (parentWidget()->testAttribute(Qt::WA_TranslucentBackground)) fill.setAlpha(translucent_alpha);
+    // Without a compositor the server shows an alpha-channel window's colour values as
+    // they are, which for translucent pixels is the colour times its alpha: paint opaque.
+    fill.setAlpha(see_through() ? material_alpha(true, x11::compositing_now().blur_offered) : opaque_alpha);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
     painter.fillPath(path, fill);
@@ -64,6 +81,7 @@ class Surface final : public QWidget {
  private:
   Edge edge_;
   double radius_;
+  std::uint64_t watch_ = 0;
 };
 
 }  // namespace
@@ -78,6 +96,11 @@ QRectF surface_rect(QSizeF window, Edge edge, double radius) {
       break;
   }
   return QRectF(QPointF(0, 0), window);
+}
+
+int material_alpha(bool compositing, bool blur_offered) {
+  if (!compositing) return opaque_alpha;
+  return blur_offered ? blurred_alpha : unblurred_alpha;
 }
 
 bool install(QWidget* window, Edge edge, double radius) {

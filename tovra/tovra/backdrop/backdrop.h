@@ -2,7 +2,8 @@
 // The material behind the content of the panel and preview windows: a rounded,
 // translucent surface painted by the program, with the compositor's blur-behind hint
 // where a compositor runs, and an opaque surface cut to the rounded shape where none
-// does (X11 ignores window alpha without a compositor).
+// does (X11 ignores window alpha without a compositor). It follows a compositor
+// starting or stopping while the window is open.
 #include <QWidget>
 
 #include "tovra_core/platform/geometry.h"
@@ -28,5 +29,10 @@ bool install(QWidget* window, Edge edge, double radius);
 
 // The backdrop's rectangle inside a window of the given size.
 QRectF surface_rect(QSizeF window, Edge edge, double radius);
+
+// The material's alpha (0-255) for what the compositor offers: opaque without one;
+// 0.84 where it blurs what lies behind, so the material reads as frosted glass; 0.96
+// where it only blends, since unblurred windows behind would show through the rows.
+int material_alpha(bool compositing, bool blur_offered);
 
 }  // namespace tovra::backdrop

@@ -297,6 +297,9 @@ bool EdgePanel::eventFilter(QObject* watched, QEvent* event) {
 void EdgePanel::set_frame(const Frame& rect, std::optional<Duration> animation) {
   const QRect target(qRound(rect.x), qRound(rect.y), qRound(rect.width), qRound(rect.height));
   if (frame_animation_) frame_animation_->stop();
+  // The window keeps its own stacking (see WindowAttributes::above_full_screen): every
+  // change of shape puts it back on top of what was raised since.
+  x11::raise(host_->windowHandle());
   if (!animation) {
     host_->setGeometry(target);
     return;

@@ -292,15 +292,24 @@ void TileWidget::paintEvent(QPaintEvent*) {
                              rows::badge_text_size};
       const QFont font = font_of(style);
       const QString text = QString::fromStdString(badge.text);
-      const double width = std::max(QFontMetricsF(font).horizontalAdvance(text) + 2 * rows::badge_padding,
-                                    rows::badge_height);
+      const double advance = QFontMetricsF(font).horizontalAdvance(text);
+      const double width = rows::counter_width(advance);
       const QRectF box = to_rect(rows::badge_box(tile_.icon_side, width, rows::badge_height));
       QPainterPath path;
       path.addRoundedRect(box, rows::badge_radius, rows::badge_radius);
       p.fillPath(path, to_qcolor(tile_.icon.badge_fill));
+      // A text wider than the capsule leaves room for ("99+" in a wide font) is
+      // narrowed to fit, keeping one point clear at each end.
+      const double room = width - 2;
+      const double squeeze = advance > room ? room / advance : 1.0;
+      p.save();
+      p.translate(box.center());
+      p.scale(squeeze, 1.0);
       p.setFont(font);
       p.setPen(to_qcolor(tile_.icon.badge_text));
-      p.drawText(box, Qt::AlignCenter, text);
+      const QRectF text_box(-advance / 2 - 1, -box.height() / 2, advance + 2, box.height());
+      p.drawText(text_box, Qt::AlignCenter, text);
+      p.restore();
     } else {
       const QRectF box = to_rect(rows::badge_box(tile_.icon_side, rows::dot_side, rows::dot_side));
       QPainterPath path;

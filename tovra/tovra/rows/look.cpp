@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tovra/rows/tile.h"
+
 namespace tovra::rows {
 
 namespace {
@@ -64,9 +66,15 @@ Box label_box(panel::Side icon_side) {
 
 Box badge_box(panel::Side icon_side, double badge_width, double badge_height) {
   const Box icon = icon_box(icon_side);
+  const Box slot = icon_slot_box(icon_side);
   const double top = icon.y - 2;
-  if (icon_side == panel::Side::Right) return {icon.x + icon.width + 1 - badge_width, top, badge_width, badge_height};
-  return {icon.x - 1, top, badge_width, badge_height};
+  const double outer = icon_side == panel::Side::Right ? icon.x + icon.width + 1 - badge_width : icon.x - 1;
+  const double x = std::clamp(outer, slot.x, std::max(slot.x, slot.x + slot.width - badge_width));
+  return {x, top, badge_width, badge_height};
+}
+
+double counter_width(double text_width) {
+  return std::clamp(text_width + 2 * badge_padding, badge_height, icon_slot);
 }
 
 }  // namespace tovra::rows

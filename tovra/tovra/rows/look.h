@@ -89,7 +89,11 @@ Box icon_box(panel::Side icon_side);
 // The label between the gaps.
 Box label_box(panel::Side icon_side);
 // The badge of the given width (14 high), 2 points above the icon's top edge and 1
-// point beyond its outer side edge.
+// point beyond its outer side edge, moved inwards as far as needed to stay inside the
+// icon slot, so that a closed panel, which shows only the slot, shows it whole.
 Box badge_box(panel::Side icon_side, double badge_width, double badge_height);
+// A counter's width for its text's width: the text plus the padding on both sides, at
+// least as wide as the badge is high, and at most as wide as the icon slot.
+double counter_width(double text_width);
 
 }  // namespace tovra::rows

@@ -17,11 +17,13 @@ HostWindow::HostWindow(const std::string& title, const WindowAttributes& attribu
   if (!attributes.decorated) flags |= Qt::FramelessWindowHint;
   if (!attributes.activated) flags |= Qt::WindowDoesNotAcceptFocus;
   if (attributes.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  if (attributes.above_full_screen && x11::available()) flags |= Qt::X11BypassWindowManagerHint;
   setWindowFlags(flags);
   if (!attributes.activated) setAttribute(Qt::WA_ShowWithoutActivating);
-  // Transparency needs a compositor on X11; without one the window stays opaque and the
-  // backdrop shapes it instead.
-  if (attributes.transparent && x11::compositing()) setAttribute(Qt::WA_TranslucentBackground);
+  // An alpha channel on X11 whether or not a compositor runs now, since one may start
+  // or stop while the window is open: the backdrop paints opaque and shapes the window
+  // while none runs.
+  if (attributes.transparent && x11::available()) setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void HostWindow::close_now() {

@@ -21,11 +21,15 @@ struct WindowAttributes {
   bool visible = true;        // shown at creation
   bool always_on_top = false;
   bool transparent = false;   // only what the content paints is seen
+  // Stays above a focused full-screen window too. Window managers put a focused
+  // full-screen window above every "always on top" one, so on X11 such a window is
+  // left unmanaged (override-redirect) and keeps its stacking itself.
+  bool above_full_screen = false;
 };
 
 // The panel windows' attributes: no frame, never activated, on every desktop, above
-// other windows, transparent, shown at once.
-inline constexpr WindowAttributes panel_attributes{false, false, false, true, true, true, true, true};
+// other windows (full-screen ones included), transparent, shown at once.
+inline constexpr WindowAttributes panel_attributes{false, false, false, true, true, true, true, true, true};
 
 class HostWindow final : public QWidget {
  public:

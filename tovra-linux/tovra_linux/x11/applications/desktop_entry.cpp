@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "tovra_linux/config/read_file.h"
 
 namespace tovra_linux::x11 {
 namespace {
+
+// The largest desktop entry read; real ones are a few kilobytes.
+constexpr std::size_t kMaxEntrySize = 1 << 20;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -33,10 +37,46 @@ std::vector<std::string> split_paths(const char* value, const char* fallback) {
 
 }  // namespace
 
-std::optional<DesktopEntry> parse_desktop_entry(std::string_view text, std::string id, std::string path) {
+std::string message_locale() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    const std::string_view locale(value);
+    if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) return {};
+    return std::string(locale);
+  }
+  return {};
+}
+
+std::vector<std::string> locale_keys(std::string_view locale) {
+  std::string_view modifier;
+  if (auto at = locale.find('@'); at != std::string_view::npos) {
+    modifier = locale.substr(at + 1);
+    locale = locale.substr(0, at);
+  }
+  if (auto dot = locale.find('.'); dot != std::string_view::npos) locale = locale.substr(0, dot);
+  std::string_view lang = locale, country;
+  if (auto underscore = locale.find('_'); underscore != std::string_view::npos) {
+    lang = locale.substr(0, underscore);
+    country = locale.substr(underscore + 1);
+  }
+  std::vector<std::string> keys;
+  if (lang.empty()) return keys;
+  const std::string l(lang), c(country), m(modifier);
+  if (!c.empty() && !m.empty()) keys.push_back(l + "_" + c + "@" + m);
+  if (!c.empty()) keys.push_back(l + "_" + c);
+  if (!m.empty()) keys.push_back(l + "@" + m);
+  keys.push_back(l);
+  return keys;
+}
+
+std::optional<DesktopEntry> parse_desktop_entry(std::string_view text, std::string id, std::string path,
+                                                std::string_view locale) {
   DesktopEntry entry{std::move(id), std::move(path), {}, {}, {}, false};
   bool in_group = false;
   std::string type;
+  const auto wanted = locale_keys(locale);
+  std::map<std::string, std::string> localized;  // Name[xx] by xx, for the wanted xx
   while (!text.empty()) {
     auto end = text.find('\n');
     auto line = trim(text.substr(0, end));
@@ -51,13 +91,23 @@ std::optional<DesktopEntry> parse_desktop_entry(std::string_view text, std::stri
     if (eq == std::string_view::npos) continue;
     auto key = trim(line.substr(0, eq));
     auto value = std::string(trim(line.substr(eq + 1)));
-    if (key == "Name") entry.name = value;
+    if (key.starts_with("Name[") && key.ends_with("]")) {
+      std::string suffix(key.substr(5, key.size() - 6));
+      if (std::find(wanted.begin(), wanted.end(), suffix) != wanted.end()) localized[suffix] = value;
+    } else if (key == "Name") entry.name = value;
     else if (key == "Icon") entry.icon = value;
     else if (key == "StartupWMClass") entry.startup_wm_class = value;
     else if (key == "Type") type = value;
     else if ((key == "NoDisplay" || key == "Hidden") && value == "true") entry.hidden = true;
   }
   if (entry.name.empty() || (!type.empty() && type != "Application")) return std::nullopt;
+  for (const auto& suffix : wanted) {
+    auto found = localized.find(suffix);
+    if (found != localized.end() && !found->second.empty()) {
+      entry.name = found->second;
+      break;
+    }
+  }
   return entry;
 }
 
@@ -72,7 +122,7 @@ std::vector<std::string> applications_folders() {
   return out;
 }
 
-DesktopEntries::DesktopEntries(const std::vector<std::string>& folders) {
+DesktopEntries::DesktopEntries(const std::vector<std::string>& folders, const std::string& locale) {
   namespace fs = std::filesystem;
   for (const auto& folder : folders) {
     std::error_code ec;
@@ -86,10 +136,10 @@ DesktopEntries::DesktopEntries(const std::vector<std::string>& folders) {
       std::replace(relative.begin(), relative.end(), '/', '-');
       auto id = relative.substr(0, relative.size() - std::string(".desktop").size());
       if (by_id_.count(id)) continue;
-      std::ifstream in(file, std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      if (auto entry = parse_desktop_entry(text.str(), id, file.string())) {
+      // Read without blocking: a FIFO or device named *.desktop is skipped, not waited on.
+      const auto contents = config::read_file(file.string(), kMaxEntrySize);
+      if (!contents.text) continue;
+      if (auto entry = parse_desktop_entry(*contents.text, id, file.string(), locale)) {
         by_id_.emplace(id, entries_.size());
         entries_.push_back(std::move(*entry));
       }

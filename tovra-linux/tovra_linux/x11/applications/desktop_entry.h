@@ -12,16 +12,28 @@ namespace tovra_linux::x11 {
 struct DesktopEntry {
   std::string id;    // the desktop file id, e.g. "xterm" for xterm.desktop
   std::string path;  // the file's absolute path
-  std::string name;  // Name= of the [Desktop Entry] group
+  std::string name;  // Name= of the [Desktop Entry] group, in the user's language when given
   std::string icon;  // Icon=
   std::string startup_wm_class;  // StartupWMClass=
   bool hidden = false;           // NoDisplay=true or Hidden=true
   friend bool operator==(const DesktopEntry&, const DesktopEntry&) = default;
 };
 
+// The locale that names are shown in: the first set of LC_ALL, LC_MESSAGES and LANG;
+// empty for none, "C" or "POSIX".
+std::string message_locale();
+
+// The localized keys to look for, most specific first, for a locale of the form
+// lang_COUNTRY.ENCODING@MODIFIER (each part but lang optional; the encoding is
+// ignored): "lang_COUNTRY@MODIFIER", "lang_COUNTRY", "lang@MODIFIER", "lang". Empty
+// for an empty locale.
+std::vector<std::string> locale_keys(std::string_view locale);
+
 // Reads the [Desktop Entry] group of a file's text; absent when it has no Name= or is
-// not an Application.
-std::optional<DesktopEntry> parse_desktop_entry(std::string_view text, std::string id, std::string path);
+// not an Application. `name` is the Name[xx]= of the first of `locale_keys(locale)`
+// the group has, else Name=.
+std::optional<DesktopEntry> parse_desktop_entry(std::string_view text, std::string id, std::string path,
+                                                std::string_view locale = {});
 
 // The applications folders in precedence order: $XDG_DATA_HOME (default
 // ~/.local/share), then each of $XDG_DATA_DIRS (default /usr/local/share:/usr/share),
@@ -32,8 +44,9 @@ std::vector<std::string> applications_folders();
 // same id later.
 class DesktopEntries {
  public:
-  // Scans the folders now.
-  explicit DesktopEntries(const std::vector<std::string>& folders = applications_folders());
+  // Scans the folders now, naming the entries for the locale.
+  explicit DesktopEntries(const std::vector<std::string>& folders = applications_folders(),
+                          const std::string& locale = message_locale());
 
   // The entry for a window class: first one whose StartupWMClass equals the class or
   // the instance, else one whose id equals the lower-cased class or instance. Null when

@@ -17,7 +17,7 @@ constexpr std::uint32_t kClientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVE
 }  // namespace
 
 Session::Session(std::unique_ptr<Connection> connection, std::int32_t own_pid)
-    : connection_(std::move(connection)), own_pid_(own_pid) {
+    : connection_(std::move(connection)), own_pid_(own_pid), own_(*connection_, own_pid) {
   listener_ = connection_->add_listener([this](const xcb_generic_event_t& e) { on_event(e); });
   idle_ = connection_->add_idle([this] { on_idle(); });
   // Learn the clients there are now, without reporting them as new.
@@ -85,7 +85,7 @@ std::vector<AppGroup> Session::groups() {
   const auto& a = connection_->atoms();
   for (auto id : snap.clients) {
     const auto* client = snap.find(id);
-    if (!client || (client->pid && *client->pid == own_pid_)) continue;
+    if (!client || is_own(*client)) continue;
     if (!is_application_window(*client, a) || client->has_state(a._NET_WM_STATE_SKIP_TASKBAR)) continue;
     const auto pid = group_of(*client);
     auto [it, added] = index.emplace(pid, out.size());
@@ -130,7 +130,14 @@ void Session::follow_client_list() {
   }
   // Select first, then read: a change between the two is then never missed.
   for (auto w : added) select_client_events(w);
-  for (auto& client : read_clients(*connection_, added)) {
+  auto clients = read_clients(*connection_, added);
+  // A window that claims our pid from outside every range we know may be one of a
+  // connection we opened since: learn our connections again before deciding.
+  if (std::any_of(clients.begin(), clients.end(),
+                  [this](const Client& c) { return c.pid == own_pid_ && !own_.contains(c.id); })) {
+    own_.refresh();
+  }
+  for (auto& client : clients) {
     const auto pid = grouper_.group_of(client);
     const auto id = client.id;
     tracked_.emplace(id, Tracked{std::move(client), pid});
@@ -205,8 +212,12 @@ void Session::on_event(const xcb_generic_event_t& event) {
     case XCB_CONFIGURE_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
       if (e.window == connection_->root()) {
+        // The server says no more than this when RandR monitors are added, removed or
+        // replaced. Space ids are made from the monitors, so the Spaces (and every
+        // window's Spaces) change with them.
         invalidate();
         pending_.screens = true;
+        pending_.spaces = true;
         return;
       }
       auto pid = pid_of(e.window);

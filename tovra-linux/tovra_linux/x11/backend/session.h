@@ -17,6 +17,7 @@
 #include "tovra_linux/x11/applications/desktop_entry.h"
 #include "tovra_linux/x11/applications/grouping.h"
 #include "tovra_linux/x11/backend/notice.h"
+#include "tovra_linux/x11/clients/own_windows.h"
 #include "tovra_linux/x11/clients/snapshot.h"
 #include "tovra_linux/x11/connection/connection.h"
 #include "tovra_linux/x11/screens/monitors.h"
@@ -27,7 +28,8 @@ namespace platform = tovra_core::platform;
 
 class Session {
  public:
-  // Takes over a connection; `own_pid` is the process whose windows are never listed.
+  // Takes over a connection; `own_pid` is this process, whose windows (those created on
+  // any of its X connections, see OwnWindows) are never listed.
   Session(std::unique_ptr<Connection> connection, std::int32_t own_pid);
   ~Session();
   Session(const Session&) = delete;
@@ -109,8 +111,12 @@ class Session {
   // The applications of the current snapshot.
   std::vector<AppGroup> groups();
 
+  // True for a window of this program (never listed, never a target).
+  bool is_own(const Client& client) const { return own_.owns(client.id, client.pid); }
+
   std::unique_ptr<Connection> connection_;
   std::int32_t own_pid_;
+  OwnWindows own_;
   std::uint64_t listener_ = 0;
   std::uint64_t idle_ = 0;
   std::optional<Snapshot> snapshot_;

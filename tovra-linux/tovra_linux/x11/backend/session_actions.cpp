@@ -153,7 +153,8 @@ void Session::activate(const platform::Application& application) {
 }
 
 void Session::quit(const platform::Application& application) {
-  if (application.pid == own_pid_) return;
+  // Our own windows are in no group, so another program's windows that claim our pid
+  // can be closed without closing ours.
   for (const auto& group : groups()) {
     if (group.pid != application.pid) continue;
     for (auto id : group.windows) {

@@ -1,10 +1,9 @@
 // Applications, windows and icons.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "tovra_linux/config/read_file.h"
 #include "tovra_linux/x11/applications/grouping.h"
 #include "tovra_linux/x11/backend/native.h"
 #include "tovra_linux/x11/backend/session.h"
@@ -18,6 +17,9 @@
 namespace tovra_linux::x11 {
 namespace {
 
+// The largest icon file read (a 1024 × 1024 RGBA PNG stays well below it).
+constexpr std::size_t kMaxIconFileSize = 8u << 20;
+
 const AppGroup* find_group(const std::vector<AppGroup>& groups, std::int32_t pid) {
   for (const auto& g : groups) {
     if (g.pid == pid) return &g;
@@ -25,10 +27,12 @@ const AppGroup* find_group(const std::vector<AppGroup>& groups, std::int32_t pid
   return nullptr;
 }
 
+// An icon file's bytes; absent when it cannot be read, is not a regular file (never
+// waited on) or is larger than any icon.
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  auto contents = config::read_file(path, kMaxIconFileSize);
+  if (!contents.text) return std::nullopt;
+  return std::vector<std::uint8_t>(contents.text->begin(), contents.text->end());
 }
 
 }  // namespace
@@ -100,7 +104,7 @@ std::vector<platform::Window> Session::listed_windows(std::int32_t pid) {
 std::optional<std::uint32_t> Session::focused_window_of(std::int32_t pid) {
   const auto& snap = snapshot();
   const auto* client = snap.find(snap.active);
-  if (!client || group_of(*client) != pid || pid == own_pid_) return std::nullopt;
+  if (!client || group_of(*client) != pid || is_own(*client)) return std::nullopt;
   return client->id;
 }
 
@@ -119,9 +123,9 @@ platform::WindowIds Session::window_ids_by_process() {
 namespace {
 
 // True when the client is a window of another application that holds the point.
-bool hit(const Snapshot& snap, const Client& client, const Atoms& a, std::int32_t own_pid, platform::Point point) {
+bool hit(const Snapshot& snap, const Client& client, const Atoms& a, const OwnWindows& own, platform::Point point) {
   if (!is_visible(snap, client, a)) return false;
-  if (client.pid && *client.pid == own_pid) return false;  // our own panels and overlays
+  if (own.owns(client.id, client.pid)) return false;  // our own panels and overlays
   if (!is_application_window(client, a) || client.has_state(a._NET_WM_STATE_ABOVE)) return false;
   const auto& f = client.frame;
   if (f.width < kMinWidth || f.height < kMinHeight) return false;
@@ -185,12 +189,12 @@ std::vector<xcb_window_t> read_holding(Connection& connection, std::span<const x
 // The first of `candidates` (top down) that is a window of another application holding
 // the point, read in full a few at a time.
 std::optional<std::uint32_t> first_hit(Connection& connection, const Snapshot& partial,
-                                       const std::vector<xcb_window_t>& candidates, std::int32_t own_pid,
+                                       const std::vector<xcb_window_t>& candidates, const OwnWindows& own,
                                        platform::Point point) {
   for (std::size_t at = 0; at < candidates.size(); at += kWindowAtBatch) {
     const auto count = std::min(kWindowAtBatch, candidates.size() - at);
     for (const auto& client : read_clients(connection, std::span<const xcb_window_t>(candidates.data() + at, count))) {
-      if (hit(partial, client, connection.atoms(), own_pid, point)) return client.id;
+      if (hit(partial, client, connection.atoms(), own, point)) return client.id;
     }
   }
   return std::nullopt;
@@ -218,7 +222,7 @@ std::optional<std::uint32_t> Session::window_at(platform::Point point) {
     const auto& snap = *snapshot_;
     for (auto it = snap.stacking.rbegin(); it != snap.stacking.rend(); ++it) {
       const auto* client = snap.find(*it);
-      if (client && hit(snap, *client, a, own_pid_, point)) return client->id;
+      if (client && hit(snap, *client, a, own_, point)) return client->id;
     }
     return std::nullopt;
   }
@@ -274,8 +278,8 @@ std::optional<std::uint32_t> Session::window_at(platform::Point point) {
     }
     const auto under = read_holding(*connection_, above, placing, point);
     if (confirmed) {
-      if (auto found = first_hit(*connection_, partial, under, own_pid_, point)) return found;
-      if (!read.empty() && hit(partial, read.front(), a, own_pid_, point)) return client;
+      if (auto found = first_hit(*connection_, partial, under, own_, point)) return found;
+      if (!read.empty() && hit(partial, read.front(), a, own_, point)) return client;
       walk_from = std::size_t(at - top_down.begin()) + 1;  // that client and all above it are settled
     }
   }
@@ -285,7 +289,7 @@ std::optional<std::uint32_t> Session::window_at(platform::Point point) {
   // whose frame holds the point.
   const std::span<const xcb_window_t> rest(top_down.data() + walk_from, top_down.size() - walk_from);
   const auto placing = request_placing(*connection_, rest);
-  return first_hit(*connection_, partial, read_holding(*connection_, rest, placing, point), own_pid_, point);
+  return first_hit(*connection_, partial, read_holding(*connection_, rest, placing, point), own_, point);
 }
 
 std::optional<platform::Bytes> Session::icon_png(const platform::Application& application, int size) {

@@ -88,7 +88,12 @@ int Badges::on_update(sd_bus_message* m, void* userdata, sd_bus_error*) {
   auto& entry = self->entries_[*id];
   const char* sender = sd_bus_message_get_sender(m);
   entry.sender = sender ? sender : "";
-  if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return 0;
+  read_launcher_properties(m, entry);
+  return 0;
+}
+
+void read_launcher_properties(sd_bus_message* m, LauncherEntry& entry) {
+  if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return;
   while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
     const char* key = nullptr;
     if (sd_bus_message_read(m, "s", &key) < 0 || !key) break;
@@ -109,7 +114,6 @@ int Badges::on_update(sd_bus_message* m, void* userdata, sd_bus_error*) {
     sd_bus_message_exit_container(m);  // dict entry
   }
   sd_bus_message_exit_container(m);
-  return 0;
 }
 
 int Badges::on_owner_changed(sd_bus_message* m, void* userdata, sd_bus_error*) {

@@ -27,6 +27,12 @@ struct LauncherEntry {
 // any other form.
 std::optional<std::string> desktop_id_of(const std::string& app_uri);
 
+// Applies the properties of an Update signal to `entry`; the message must be positioned
+// at its a{sv} dictionary. "count" of any integer type and a boolean "count-visible"
+// are taken; other members, and values of other types, are skipped. Reading stops at
+// the first member the message cannot give, keeping what was read before it.
+void read_launcher_properties(sd_bus_message* message, LauncherEntry& entry);
+
 // The badge text of an entry: the count in decimal while it is visible and not 0.
 std::optional<std::string> badge_text(const LauncherEntry& entry);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tovra_core/runtime/diagnostics.h"
+#include "tovra_linux/x11/connection/display_lost.h"
 #include "tovra_linux/x11/connection/reply.h"
 
 namespace tovra_linux::x11 {
@@ -136,7 +137,7 @@ bool Connection::lost() const { return xcb_connection_has_error(connection_) != 
 void Connection::report_lost() {
   if (lost_reported_) return;
   lost_reported_ = true;
-  tovra_core::diagnose("the connection to the X server was lost; Tovra ends");
+  report_display_lost();
   if (loop_) {
     if (watch_) loop_->unwatch_fd(watch_);
     watch_ = 0;

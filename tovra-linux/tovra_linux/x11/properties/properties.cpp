@@ -1,10 +1,22 @@
 #include "tovra_linux/x11/properties/properties.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tovra_linux::x11 {
 namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr std::size_t kReplyUnit = 4;  // a reply's length counts 4-byte units
+
+// The bytes of the value that the reply really holds: the declared value length
+// (value_len in units of the format), cut to what the reply's own length covers, so a
+// lying value_len never reaches past the reply.
+std::size_t value_size(const xcb_get_property_reply_t* reply) {
+  const int declared = xcb_get_property_value_length(reply);
+  if (declared <= 0) return 0;
+  const std::size_t held = std::size_t(reply->length) * kReplyUnit;
+  return std::min(static_cast<std::size_t>(declared), held);
+}
 }
 
 xcb_get_property_cookie_t request_property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
@@ -20,16 +32,15 @@ PropertyReply read_property(xcb_connection_t* c, xcb_get_property_cookie_t cooki
 
 std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* reply) {
   if (!reply || reply->format != 32) return {};
-  const int length = xcb_get_property_value_length(reply);
-  if (length <= 0) return {};
-  const std::size_t count = static_cast<std::size_t>(length) / sizeof(std::uint32_t);
+  const std::size_t count = value_size(reply) / sizeof(std::uint32_t);
+  if (count == 0) return {};
   std::vector<std::uint32_t> values(count);
   std::memcpy(values.data(), xcb_get_property_value(reply), count * sizeof(std::uint32_t));
   return values;
 }
 
 std::optional<std::uint32_t> cardinal(const xcb_get_property_reply_t* reply) {
-  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply) < 4) return std::nullopt;
+  if (!reply || reply->format != 32 || value_size(reply) < sizeof(std::uint32_t)) return std::nullopt;
   std::uint32_t value;
   std::memcpy(&value, xcb_get_property_value(reply), sizeof value);
   return value;
@@ -37,9 +48,9 @@ std::optional<std::uint32_t> cardinal(const xcb_get_property_reply_t* reply) {
 
 std::string_view bytes(const xcb_get_property_reply_t* reply) {
   if (!reply || reply->format != 8) return {};
-  const int length = xcb_get_property_value_length(reply);
-  if (length <= 0) return {};
-  return {static_cast<const char*>(xcb_get_property_value(reply)), static_cast<std::size_t>(length)};
+  const std::size_t length = value_size(reply);
+  if (length == 0) return {};
+  return {static_cast<const char*>(xcb_get_property_value(reply)), length};
 }
 
 std::optional<std::string> text(const xcb_get_property_reply_t* reply, xcb_atom_t utf8_string) {

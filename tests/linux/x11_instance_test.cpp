@@ -1,0 +1,91 @@
+// One Tovra per X display: claiming the display's selection, handing over to its owner,
+// and the selection dying with the owner's connection.
+#include <poll.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <vector>
+
+#include "linux/support/x_session.h"
+#include "tovra_linux/x11/connection/reply.h"
+#include "tovra_linux/x11/instance/instance.h"
+
+namespace tovra_test {
+namespace {
+
+using tovra_linux::x11::Instance;
+
+constexpr int request_wait_ms = 5000;
+
+// The requests that reach `owner` within the wait; returns as soon as one arrives.
+int requests_arriving(Instance& owner) {
+  pollfd p{owner.descriptor(), POLLIN, 0};
+  if (poll(&p, 1, request_wait_ms) <= 0) return 0;
+  return owner.take_requests();
+}
+
+xcb_window_t owner_seen_by(const XSession& x) {
+  auto reply = tovra_linux::x11::own(xcb_get_selection_owner_reply(
+      x.probe(), xcb_get_selection_owner(x.probe(), x.atom("_TOVRA_INSTANCE")), nullptr));
+  return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+TEST(X11Instance, TheFirstClaimOwnsTheDisplayAndALaterOneHandsOver) {
+  auto& x = XSession::shared();
+  ASSERT_TRUE(x.ok());
+  auto first = Instance::claim(x.display());
+  ASSERT_TRUE(first.instance);
+  EXPECT_FALSE(first.handed_over);
+  EXPECT_EQ(owner_seen_by(x), first.instance->window());
+
+  for (int start = 0; start < 2; ++start) {
+    auto later = Instance::claim(x.display());
+    EXPECT_TRUE(later.handed_over);
+    EXPECT_FALSE(later.instance);
+    EXPECT_EQ(requests_arriving(*first.instance), 1);
+  }
+
+  // The owner's end gives the display free at once: the next claim owns it.
+  first.instance.reset();
+  auto next = Instance::claim(x.display());
+  ASSERT_TRUE(next.instance);
+  EXPECT_EQ(owner_seen_by(x), next.instance->window());
+}
+
+TEST(X11Instance, StartsAtTheSameMomentMakeExactlyOneOwner) {
+  auto& x = XSession::shared();
+  ASSERT_TRUE(x.ok());
+  constexpr int starts = 6;
+  std::vector<std::future<tovra_linux::x11::Claim>> claims;
+  for (int i = 0; i < starts; ++i)
+    claims.push_back(std::async(std::launch::async, [&] { return Instance::claim(x.display()); }));
+  std::vector<tovra_linux::x11::Claim> results;
+  for (auto& claim : claims) results.push_back(claim.get());
+
+  int owners = 0, handed_over = 0;
+  Instance* owner = nullptr;
+  for (auto& result : results) {
+    if (result.instance) owner = result.instance.get();
+    owners += result.instance != nullptr;
+    handed_over += result.handed_over;
+  }
+  ASSERT_EQ(owners, 1);
+  EXPECT_EQ(handed_over, starts - 1);
+  int requests = 0;
+  while (requests < starts - 1) {
+    const int arrived = requests_arriving(*owner);
+    if (arrived == 0) break;
+    requests += arrived;
+  }
+  EXPECT_EQ(requests, starts - 1);
+}
+
+TEST(X11Instance, NoServerOnTheDisplayGivesNeitherOwnerNorHandOver) {
+  const auto claim = Instance::claim(":4093");
+  EXPECT_FALSE(claim.instance);
+  EXPECT_FALSE(claim.handed_over);
+}
+
+}  // namespace
+}  // namespace tovra_test

@@ -1,0 +1,169 @@
+#include "tovra_linux/x11/instance/instance.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "tovra_linux/x11/connection/reply.h"
+
+namespace tovra_linux::x11 {
+namespace {
+
+constexpr std::string_view selection_name = "_TOVRA_INSTANCE";
+constexpr std::string_view request_name = "_TOVRA_SHOW_SETTINGS";
+constexpr std::uint8_t event_type_mask = 0x7f;
+constexpr std::uint8_t client_message_format = 32;
+// Each try ends in an owner or a hand-over unless the owner went away in between; a
+// few tries cover an owner that is just ending.
+constexpr int claim_tries = 4;
+
+struct DisconnectDeleter {
+  void operator()(xcb_connection_t* c) const noexcept { xcb_disconnect(c); }
+};
+using OwnedConnection = std::unique_ptr<xcb_connection_t, DisconnectDeleter>;
+
+xcb_window_t root_of(xcb_connection_t* c, int screen_number) {
+  auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (; it.rem; --screen_number, xcb_screen_next(&it)) {
+    if (screen_number == 0) return it.data->root;
+  }
+  return XCB_WINDOW_NONE;
+}
+
+xcb_window_t selection_owner(xcb_connection_t* c, xcb_atom_t selection) {
+  auto reply = own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+  return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// An unmapped, input-only window that no window manager sees; it only owns the selection.
+xcb_window_t create_owner_window(xcb_connection_t* c, xcb_window_t root) {
+  const xcb_window_t window = xcb_generate_id(c);
+  const std::uint32_t override_redirect = 1;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &override_redirect);
+  return window;
+}
+
+// Sends the request to the owner's window and waits until the server has handled it;
+// false when the window is gone (the owner ended meanwhile).
+bool send_request(xcb_connection_t* c, xcb_window_t owner, xcb_atom_t request) {
+  xcb_client_message_event_t message;
+  std::memset(&message, 0, sizeof message);
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = client_message_format;
+  message.window = owner;
+  message.type = request;
+  // No event mask: the event goes to the client that created the window.
+  const auto cookie =
+      xcb_send_event_checked(c, 0, owner, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  return !own(xcb_request_check(c, cookie));
+}
+
+}  // namespace
+
+Claim Instance::claim(const std::string& display) {
+  int screen_number = 0;
+  OwnedConnection c(xcb_connect(display.empty() ? nullptr : display.c_str(), &screen_number));
+  if (!c || xcb_connection_has_error(c.get())) return {};
+  const xcb_window_t root = root_of(c.get(), screen_number);
+  if (root == XCB_WINDOW_NONE) return {};
+
+  const auto selection_cookie =
+      xcb_intern_atom(c.get(), 0, static_cast<std::uint16_t>(selection_name.size()), selection_name.data());
+  const auto request_cookie =
+      xcb_intern_atom(c.get(), 0, static_cast<std::uint16_t>(request_name.size()), request_name.data());
+  auto selection_reply = own(xcb_intern_atom_reply(c.get(), selection_cookie, nullptr));
+  auto request_reply = own(xcb_intern_atom_reply(c.get(), request_cookie, nullptr));
+  if (!selection_reply || !request_reply) return {};
+  const xcb_atom_t selection = selection_reply->atom;
+  const xcb_atom_t request = request_reply->atom;
+
+  for (int attempt = 0; attempt < claim_tries; ++attempt) {
+    xcb_grab_server(c.get());
+    const xcb_window_t owner = selection_owner(c.get(), selection);
+    if (owner == XCB_WINDOW_NONE) {
+      const xcb_window_t window = create_owner_window(c.get(), root);
+      xcb_set_selection_owner(c.get(), window, selection, XCB_CURRENT_TIME);
+      xcb_ungrab_server(c.get());
+      if (selection_owner(c.get(), selection) == window) {
+        Claim claim;
+        claim.instance.reset(new Instance(c.release(), window, request));
+        return claim;
+      }
+      xcb_destroy_window(c.get(), window);
+      continue;
+    }
+    xcb_ungrab_server(c.get());
+    if (send_request(c.get(), owner, request)) {
+      Claim claim;
+      claim.handed_over = true;
+      return claim;
+    }
+    if (xcb_connection_has_error(c.get())) return {};
+  }
+  return {};
+}
+
+Instance::Instance(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request)
+    : connection_(connection), window_(window), request_(request) {}
+
+Instance::~Instance() {
+  detach();
+  xcb_disconnect(connection_);
+}
+
+void Instance::attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings) {
+  detach();
+  loop_ = &loop;
+  show_settings_ = std::move(show_settings);
+  auto read = [this] {
+    const int requests = take_requests();
+    // A call may detach; keep the function for the calls of this round.
+    const auto show = show_settings_;
+    if (xcb_connection_has_error(connection_)) detach();
+    for (int i = 0; i < requests && show; ++i) show();
+  };
+  watch_ = loop.watch_fd(descriptor(), read);
+  // Requests that came between the claim and now, in case libxcb already took them
+  // off the socket.
+  read();
+}
+
+void Instance::detach() {
+  if (loop_ && watch_) loop_->unwatch_fd(watch_);
+  loop_ = nullptr;
+  watch_ = 0;
+  show_settings_ = nullptr;
+}
+
+int Instance::take_requests() {
+  int requests = 0;
+  while (auto event = own(xcb_poll_for_event(connection_))) {
+    switch (event->response_type & event_type_mask) {
+      case XCB_CLIENT_MESSAGE: {
+        const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(*event);
+        if (message.window == window_ && message.type == request_) ++requests;
+        break;
+      }
+      case XCB_SELECTION_REQUEST: {
+        const auto& asked = reinterpret_cast<const xcb_selection_request_event_t&>(*event);
+        xcb_selection_notify_event_t refusal;
+        std::memset(&refusal, 0, sizeof refusal);
+        refusal.response_type = XCB_SELECTION_NOTIFY;
+        refusal.time = asked.time;
+        refusal.requestor = asked.requestor;
+        refusal.selection = asked.selection;
+        refusal.target = asked.target;
+        refusal.property = XCB_ATOM_NONE;
+        xcb_send_event(connection_, 0, asked.requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&refusal));
+        xcb_flush(connection_);
+        break;
+      }
+      default:
+        break;  // errors of the refusals (a requestor that vanished) and the like
+    }
+  }
+  return requests;
+}
+
+}  // namespace tovra_linux::x11

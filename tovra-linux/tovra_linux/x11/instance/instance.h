@@ -1,0 +1,71 @@
+#pragma once
+// One Tovra per X display. The running program owns the selection "_TOVRA_INSTANCE"
+// through an unmapped window of a connection of its own, so the X server gives the
+// selection up when that connection closes, however the process ends (a crashed or
+// killed Tovra never blocks the next start). A later start on the same display finds
+// the owner, sends it a "_TOVRA_SHOW_SETTINGS" client message and ends.
+//
+// Checking for an owner and taking the selection happen under a server grab, so two
+// starts at the same moment never both become the owner.
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tovra_core/runtime/loop.h"
+
+namespace tovra_linux::x11 {
+
+class Instance;
+
+// What `Instance::claim` found.
+struct Claim {
+  // Set when this process is now the display's Tovra.
+  std::unique_ptr<Instance> instance;
+  // True when another Tovra runs on the display and has been sent the request.
+  bool handed_over = false;
+  // Neither: no X server answered on the display (`instance` empty, `handed_over` false).
+};
+
+class Instance {
+ public:
+  // Connects to `display` (empty: $DISPLAY) and either takes the selection or hands over
+  // to the Tovra that holds it. The request is processed by the X server before this
+  // returns; if the owner vanishes meanwhile, the claim is tried again.
+  static Claim claim(const std::string& display = {});
+
+  // Closes the connection, which gives the selection up.
+  ~Instance();
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+
+  // Reads the connection through `loop` and calls `show_settings` once for every later
+  // start that handed over, beginning with those that came before this call (at once). A lost connection is dropped silently (the desktop backend
+  // reports the X server's loss); the calls then stop. One attachment at a time; it ends
+  // with `detach` or with this Instance.
+  void attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings);
+  void detach();
+
+  // Reads every waiting event and returns how many requests arrived. Other events are
+  // answered or ignored: a selection request is refused, as the selection carries no data.
+  int take_requests();
+
+  // The window that owns the selection.
+  xcb_window_t window() const { return window_; }
+  // The connection's descriptor: readable when something arrived for `take_requests`.
+  int descriptor() const { return xcb_get_file_descriptor(connection_); }
+
+ private:
+  Instance(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request);
+
+  xcb_connection_t* connection_;
+  xcb_window_t window_;
+  xcb_atom_t request_;
+  tovra_core::runtime::Loop* loop_ = nullptr;
+  tovra_core::runtime::WatchId watch_ = 0;
+  std::function<void()> show_settings_;
+};
+
+}  // namespace tovra_linux::x11

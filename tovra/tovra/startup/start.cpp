@@ -1,0 +1,59 @@
+#include "tovra/startup/start.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "tovra/startup/command_line.h"
+#include "tovra/startup/session.h"
+#include "tovra_core/runtime/diagnostics.h"
+
+namespace tovra::startup {
+namespace {
+
+constexpr int status_handed_over = 0;
+constexpr int status_no_display = 1;
+constexpr const char* qt_platform_variable = "QT_QPA_PLATFORM";
+constexpr const char* qt_x11_platform = "xcb";
+
+}  // namespace
+
+Start begin(int argc, char** argv) {
+  Start start;
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if ((start.exit_status = answer(parse_command_line(arguments)))) return start;
+
+  const Session session = read_session();
+  if (auto missing = missing_display(session)) {
+    tovra_core::diagnose(*missing);
+    start.exit_status = status_no_display;
+    return start;
+  }
+  auto claim = tovra_linux::x11::Instance::claim(*session.display);
+  if (claim.handed_over) {
+    start.exit_status = status_handed_over;
+    return start;
+  }
+  if (!claim.instance) {
+    tovra_core::diagnose(unreachable_display(*session.display));
+    start.exit_status = status_no_display;
+    return start;
+  }
+  if (auto note = session_note(session)) tovra_core::diagnose(*note);
+  start.instance = std::move(claim.instance);
+  return start;
+}
+
+X11QtPlatform::X11QtPlatform() {
+  if (const char* value = std::getenv(qt_platform_variable)) previous_ = value;
+  ::setenv(qt_platform_variable, qt_x11_platform, 1);
+}
+
+X11QtPlatform::~X11QtPlatform() {
+  if (previous_) {
+    ::setenv(qt_platform_variable, previous_->c_str(), 1);
+  } else {
+    ::unsetenv(qt_platform_variable);
+  }
+}
+
+}  // namespace tovra::startup

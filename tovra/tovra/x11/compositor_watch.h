@@ -1,0 +1,27 @@
+#pragma once
+// Whether a compositing manager runs, followed live: a compositor owns the selection
+// _NET_WM_CM_S0 while it runs, and XFixes reports every change of that selection's
+// owner on Qt's own X connection. Main thread only.
+#include <cstdint>
+#include <functional>
+
+namespace tovra::x11 {
+
+// What the running compositor offers the program's translucent windows.
+struct Compositing {
+  bool active = false;        // window alpha takes effect
+  bool blur_offered = false;  // it blurs what lies behind a window that asks
+                              // (_KDE_NET_WM_BLUR_BEHIND_REGION announced on the root)
+  friend bool operator==(const Compositing&, const Compositing&) = default;
+};
+
+// The state as last learnt (read from the server on first use); all false when the
+// application does not run on X11.
+Compositing compositing_now();
+
+// Calls `changed` after each change of the state, until `unwatch_compositing` with the
+// returned id. Returns 0, and never calls, when the application does not run on X11.
+std::uint64_t watch_compositing(std::function<void()> changed);
+void unwatch_compositing(std::uint64_t id);
+
+}  // namespace tovra::x11
