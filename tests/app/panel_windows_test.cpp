@@ -2,6 +2,8 @@
 // one screen of 640 points. Real monitors coming and going are in x11_monitors_test.
 #include "tovra/windows/panel_windows.h"
 
+#include <QWindow>
+
 #include "fake_desktop.h"
 #include "tovra_core/runtime/diagnostics.h"
 #include "x_app.h"
@@ -112,6 +114,31 @@ TEST_F(PanelWindowsTest, RequestsInARowOpenOneSettingsWindow) {
   request();
   settle();
   EXPECT_EQ(settings_windows(), 1);
+}
+
+TEST_F(PanelWindowsTest, OverlayWindowsOpenHiddenLetThePointerThroughAndIgnoreCloseRequests) {
+  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
+  settle();
+  const auto& state = windows->overlays().state();
+  ASSERT_TRUE(state.target_window && state.ring_window);
+  struct Expected {
+    tovra::windows::HostWindow* window;
+    const char* title;
+    QSize size;
+  };
+  for (const auto& e : {Expected{state.target_window, "Tovra Target", {400, 300}},
+                        Expected{state.ring_window, "Tovra Ring", {220, 220}}}) {
+    EXPECT_EQ(e.window->windowTitle().toStdString(), e.title);
+    EXPECT_EQ(e.window->size(), e.size) << e.title;
+    EXPECT_FALSE(e.window->isVisible()) << e.title;
+    EXPECT_TRUE(e.window->windowHandle()->flags() & Qt::WindowTransparentForInput) << e.title;
+    EXPECT_TRUE(e.window->windowHandle()->flags() & Qt::WindowStaysOnTopHint) << e.title;
+    EXPECT_TRUE(e.window->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus) << e.title;
+    EXPECT_FALSE(e.window->close()) << e.title;
+  }
+  settle();
+  EXPECT_TRUE(state.target_window && state.ring_window);
+  EXPECT_FALSE(state.ring_shown || state.target_shown);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <xcb/xinput.h>
+
 #include "linux/support/x_fixture.h"
 
 namespace tovra_test {
@@ -75,6 +77,44 @@ TEST_F(X11Input, ModifiersAndMotionArriveWhileTheKeysStillReachXterm) {
   x.run({"xdotool", "key", "Shift_L"});
   EXPECT_TRUE(until([&] { return commands.size() >= 4; }));
   EXPECT_EQ(flags.size(), before);
+}
+
+TEST_F(X11Input, RawPointerEventsArriveOnlyWhileAPointerObserverExists) {
+  auto& input = backend->input();
+  ASSERT_TRUE(input.available());
+  auto& connection = session().connection();
+  int motions = 0;
+  std::vector<Modifiers> flags;
+  const auto listener = connection.add_listener([&](const xcb_generic_event_t& e) {
+    const auto& ge = reinterpret_cast<const xcb_ge_generic_event_t&>(e);
+    if ((e.response_type & 0x7f) == XCB_GE_GENERIC && ge.extension == connection.extensions().xinput_opcode &&
+        ge.event_type == XCB_INPUT_RAW_MOTION) {
+      ++motions;
+    }
+  });
+  auto flag_observer = input.observe_input(InputMask::FlagsChanged, [&](const Input& i) {
+    flags.push_back(std::get<Modifiers>(i));
+  });
+  // Moves the pointer (relative motion: a warp makes no raw event), then presses Shift:
+  // once the key has arrived, so has any motion sent before it.
+  const auto move_then_key = [&](int px) {
+    x.run({"xdotool", "mousemove", std::to_string(px), "300", "mousemove_relative", "20", "20"});
+    const auto before = flags.size();
+    x.run({"xdotool", "key", "Shift_L"});
+    return until([&] { return flags.size() >= before + 2; });
+  };
+  ASSERT_TRUE(move_then_key(100));
+  EXPECT_EQ(motions, 0);
+
+  auto pointer_observer = input.observe_input(InputMask::PointerMoved, [](const Input&) {});
+  ASSERT_TRUE(move_then_key(200));
+  EXPECT_GT(motions, 0);
+
+  pointer_observer.reset();
+  const int held = motions;
+  ASSERT_TRUE(move_then_key(300));
+  EXPECT_EQ(motions, held);
+  connection.remove_listener(listener);
 }
 
 }  // namespace

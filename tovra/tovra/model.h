@@ -7,6 +7,7 @@
 
 #include "tovra_core/appearance/appearance.h"
 #include "tovra_core/desktop/desktop.h"
+#include "tovra_core/grab/grab.h"
 #include "tovra_core/permissions/permissions.h"
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/previews/previews.h"
@@ -25,6 +26,7 @@ struct Model {
   tovra_core::runtime::Handle<tovra_core::settings::Settings> settings;
   tovra_core::runtime::Handle<tovra_core::updates::Updates> updates;  // may be empty
   tovra_core::runtime::Handle<tovra_core::previews::Previews> previews;  // may be empty
+  tovra_core::runtime::Handle<tovra_core::grab::Grab> grab;           // may be empty
 
   // The window previews: rest the pointer on a window (none: on nothing) at a screen
   // scale, and dismiss the preview (see preview::connect_rows). Empty functions do

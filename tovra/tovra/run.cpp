@@ -20,6 +20,7 @@ Model model_of(tovra_core::runtime::App& app, tovra_core::platform::Platform& pl
   model.updates = core.updates;
   model.previews = core.previews;
   preview::connect_rows(model);
+  model.grab = core.grab;
   return model;
 }
 

@@ -18,6 +18,7 @@ PanelWindows::PanelWindows(Model model, std::vector<Screen> screens, Side side)
   if (model_.previews) {
     previews_changed_ = model_.app->observe(model_.previews, [this] { follow_preview(model_, preview_); });
   }
+  overlays_ = std::make_unique<Overlays>(model_);
   settings_requested_ = model_.app->subscribe<tovra_core::settings::SettingsRequested>(
       model_.settings, [this](const tovra_core::settings::SettingsRequested&) { open_settings(); });
 }
@@ -27,6 +28,7 @@ PanelWindows::~PanelWindows() {
   settings_requested_ = {};
   previews_changed_ = {};
   requests_.clear();
+  overlays_.reset();
   for (auto& panel : panels_) {
     if (panel.window) panel.window->close_now();
   }

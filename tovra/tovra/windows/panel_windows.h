@@ -12,6 +12,7 @@
 #include "tovra/panel/edge_panel.h"
 #include "tovra/windows/host_window.h"
 #include "tovra/windows/preview_window.h"
+#include "tovra/windows/overlays.h"
 
 namespace tovra::windows {
 
@@ -69,6 +70,8 @@ class PanelWindows {
   const PreviewWindow& preview() const { return preview_; }
   // The edge panel inside a panel window, or null.
   static panel::EdgePanel* edge_panel_of(const Panel& panel);
+  // The ring and target overlays.
+  const Overlays& overlays() const { return *overlays_; }
 
  private:
   void build();
@@ -84,6 +87,7 @@ class PanelWindows {
   tovra_core::runtime::Subscription settings_requested_;
   PreviewWindow preview_;
   tovra_core::runtime::Subscription previews_changed_;
+  std::unique_ptr<Overlays> overlays_;
   // Lets a request that completes after this object is gone find out.
   std::shared_ptr<PanelWindows*> self_;
 };

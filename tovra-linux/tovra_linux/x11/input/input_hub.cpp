@@ -45,15 +45,7 @@ void InputHub::start() {
   auto mapping_cookie = xcb_get_keyboard_mapping(c, setup->min_keycode, count);
   auto pointer_cookie = xcb_query_pointer(c, connection_.root());
 
-  struct {
-    xcb_input_event_mask_t head;
-    std::uint32_t mask;
-  } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-           XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
-               XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
-               XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
-  xcb_input_xi_select_events(c, connection_.root(), 1, &select.head);
-  xcb_flush(c);
+  select(false);
 
   if (auto mapping = own(xcb_get_keyboard_mapping_reply(c, mapping_cookie, nullptr))) {
     const auto* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
@@ -69,16 +61,48 @@ void InputHub::start() {
   idle_ = connection_.add_idle([this] { on_idle(); });
 }
 
+void InputHub::select(bool pointer) {
+  auto* c = connection_.get();
+  std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE;
+  if (pointer) {
+    mask |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+            XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+  }
+  struct {
+    xcb_input_event_mask_t head;
+    std::uint32_t mask;
+  } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, mask};
+  xcb_input_xi_select_events(c, connection_.root(), 1, &selection.head);
+  xcb_flush(c);
+  pointer_selected_ = pointer;
+}
+
+void InputHub::follow_pointer_observers() {
+  bool wanted = false;
+  for (const auto& [id, entry] : handlers_) wanted |= entry.first == InputMask::PointerMoved;
+  if (wanted == pointer_selected_) return;
+  select(wanted);
+  if (!wanted) {
+    // The next observer starts afresh: the first position it sees is delivered.
+    moved_ = false;
+    last_point_.reset();
+  }
+}
+
 std::unique_ptr<tovra_core::platform::Observer> InputHub::add(InputMask mask,
                                                               std::function<void(const Input&)> handler) {
   if (!available()) return nullptr;
   start();
   const auto id = next_++;
   handlers_.emplace(id, std::make_pair(mask, std::move(handler)));
+  follow_pointer_observers();
   return std::make_unique<Registration>(*this, id);
 }
 
-void InputHub::remove(std::uint64_t id) { handlers_.erase(id); }
+void InputHub::remove(std::uint64_t id) {
+  handlers_.erase(id);
+  follow_pointer_observers();
+}
 
 std::unique_ptr<tovra_core::platform::Observer> InputHub::observe_input(InputMask mask,
                                                                         std::function<void(const Input&)> handler) {

@@ -1,7 +1,9 @@
 #pragma once
 // Global modifiers and pointer motion from XInput 2 raw events on the root window. Raw
 // events are seen whatever window has the focus and take nothing away from it: no grab
-// is made, so every key still reaches the focused client.
+// is made, so every key still reaches the focused client. Raw pointer events are
+// selected only while a pointer observer exists, so a pointer moving over a desktop at
+// rest wakes nobody.
 //
 // Modifier state is followed from the raw key codes of the modifier keys (raw events
 // carry no state), seeded from the pointer query when the first observer starts. Motion
@@ -43,6 +45,10 @@ class InputHub {
                                                       std::function<void(const tovra_core::platform::Input&)> handler);
   void remove(std::uint64_t id);
   void start();
+  // Selects the raw key events, and the raw pointer events when `pointer`.
+  void select(bool pointer);
+  // Selects the raw pointer events exactly while a pointer observer exists.
+  void follow_pointer_observers();
   void on_event(const xcb_generic_event_t& event);
   void on_idle();
 
@@ -54,6 +60,7 @@ class InputHub {
   std::set<std::uint8_t> held_;
   tovra_core::platform::Modifiers seeded_;  // modifiers held before we started, by mask
   bool moved_ = false;
+  bool pointer_selected_ = false;
   std::optional<tovra_core::platform::Point> last_point_;  // the last one delivered
   std::uint64_t next_ = 1;
   std::map<std::uint64_t, std::pair<tovra_core::platform::InputMask,
