@@ -165,7 +165,14 @@ TEST_F(InstalledProgram, InstallsValidatesAndRunsFromAnyFolder) {
   constexpr int tile = 28, outline_margin = 4;
   const QRect header(closed.at("X") + outline_margin, closed.at("Y") + outline_margin, tile - 2 * outline_margin,
                      tile - 2 * outline_margin);
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+  // The strip may be mapped before its first frame is drawn: wait for the drawing.
+  QImage screen;
+  x.wait_until(
+      [&] {
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return ink_column_groups(screen, header) == 3;
+      },
+      std::chrono::seconds(5));
   QDir().mkpath(QString::fromStdString(build_dir()) + "/screenshots");
   screen.copy(header).save(QString::fromStdString(build_dir()) + "/screenshots/installed-header.png");
   EXPECT_EQ(ink_column_groups(screen, header), 3);
