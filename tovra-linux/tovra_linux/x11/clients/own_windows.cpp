@@ -33,17 +33,17 @@ void OwnWindows::refresh() {
   // Every client of the server, then the process of each, in one request.
   auto clients = own(xcb_res_query_clients_reply(c, xcb_res_query_clients(c), nullptr));
   if (!clients) return;
-  std::vector<xcb_res_client_id_spec_t> specs;
+  std::vector<xcb_res_client_id_spec_t> queries;
   std::vector<IdRange> all;
   for (auto it = xcb_res_query_clients_clients_iterator(clients.get()); it.rem; xcb_res_client_next(&it)) {
-    xcb_res_client_id_spec_t spec{};
-    spec.client = it.data->resource_base;
-    spec.mask = XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID;
-    specs.push_back(spec);
+    xcb_res_client_id_spec_t query{};
+    query.client = it.data->resource_base;
+    query.mask = XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID;
+    queries.push_back(query);
     all.push_back({it.data->resource_base, it.data->resource_mask});
   }
   auto ids = own(xcb_res_query_client_ids_reply(
-      c, xcb_res_query_client_ids(c, static_cast<std::uint32_t>(specs.size()), specs.data()), nullptr));
+      c, xcb_res_query_client_ids(c, static_cast<std::uint32_t>(queries.size()), queries.data()), nullptr));
   if (!ids) return;
   for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {
     if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)) continue;
