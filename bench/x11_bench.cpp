@@ -69,23 +69,41 @@ void BM_WmctrlListsTheSameWindows(benchmark::State& state) {
 }
 BENCHMARK(BM_WmctrlListsTheSameWindows)->Unit(benchmark::kMillisecond);
 
+// A desktop event as focus changes bring them: the stacking order written again (with
+// the same windows), and read by the backend's connection before the measured call.
+void restack_event(Bench& b) {
+  auto* c = b.x.probe();
+  const auto stacking = b.x.cardinals(b.x.root(), "_NET_CLIENT_LIST_STACKING");
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, b.x.root(), b.x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW,
+                      32, static_cast<std::uint32_t>(stacking.size()), stacking.data());
+  xcb_flush(c);
+  b.loop.turn(std::chrono::milliseconds(500));
+}
+
 void BM_WindowAt(benchmark::State& state) {
-  auto& s = bench().backend->session();
-  const bool fresh = state.range(0) != 0;
+  auto& b = bench();
+  auto& s = b.backend->session();
+  const bool after_event = state.range(0) != 0;
   s.snapshot();
   for (auto _ : state) {
-    if (fresh) s.invalidate();  // as right after a desktop event
+    if (after_event) {
+      state.PauseTiming();
+      restack_event(b);
+      state.ResumeTiming();
+    }
     benchmark::DoNotOptimize(s.window_at({640, 400}));
   }
 }
 BENCHMARK(BM_WindowAt)->Arg(0)->Arg(1)->ArgNames({"after_event"})->Unit(benchmark::kMicrosecond);
 
-// Right after an event at a point where no window is: the server names no top-level
-// window there, so the answer comes from the walk over the stacking order.
+// Right after an event at a point where no window is: every client is looked at.
 void BM_WindowAtOverNoWindow(benchmark::State& state) {
-  auto& s = bench().backend->session();
+  auto& b = bench();
+  auto& s = b.backend->session();
   for (auto _ : state) {
-    s.invalidate();
+    state.PauseTiming();
+    restack_event(b);
+    state.ResumeTiming();
     benchmark::DoNotOptimize(s.window_at({-5, -5}));
   }
 }

@@ -102,10 +102,6 @@ class X11Grab : public XAppTest {
   bool frame_becomes(xcb_window_t client, std::array<int, 4> expected, int limit_ms = 3000) {
     return qt_wait([&] { return frame(client) == expected; }, limit_ms);
   }
-  std::uint32_t active_window() {
-    const auto active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
-    return active.empty() ? 0 : active[0];
-  }
   std::array<int, 4> visible_frame() {
     const auto f = app->read(root->core().desktop,
                              [](const tovra_core::desktop::Desktop& d) { return d.screens.at(0).visible_frame; });
@@ -115,15 +111,6 @@ class X11Grab : public XAppTest {
   std::optional<std::array<int, 4>> rect_of(tovra::windows::HostWindow* window) {
     if (!window) return std::nullopt;
     return x_rect(x.probe(), x.root(), static_cast<xcb_window_t>(window->winId()));
-  }
-  // The whole screen as the X server shows it, saved under the build folder.
-  QImage screenshot(const std::string& name) {
-    QCoreApplication::processEvents();
-    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = QString::fromStdString(build_dir()) + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    image.save(folder + "/" + QString::fromStdString(name) + ".png");
-    return image;
   }
 };
 

@@ -3,8 +3,12 @@
 // window menu.
 #include <unistd.h>
 
+#include <future>
+#include <thread>
+
 #include <QAction>
 #include <QDir>
+#include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -22,36 +26,12 @@ constexpr int screen_height = 800;
 
 class X11Panel : public XAppTest {
  protected:
-  // Points the X pointer at a place of the screen.
-  void point_at(int px, int py) {
-    x.run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)});
-  }
   // Opens the panel with the pointer and waits until it is 250 wide.
   void open_panel() {
     const auto closed = settled_closed_rect();
     point_at(screen_width - 5, closed[1] + closed[3] / 2);
     ASSERT_TRUE(qt_wait([&] { return width_now() == 250; }));
     QCoreApplication::processEvents();
-  }
-  // The centre of the row with this label, in screen points.
-  std::optional<QPoint> row_centre(const std::string& label) {
-    for (auto* tile : edge()->tiles()) {
-      if (tile->tile().label == label) return tile->mapToGlobal(QPoint(125, 14));
-    }
-    return std::nullopt;
-  }
-  std::uint32_t active_window() {
-    const auto active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
-    return active.empty() ? 0 : active[0];
-  }
-  // The whole screen as the X server shows it, saved under the build folder.
-  QImage screenshot(const std::string& name) {
-    QCoreApplication::processEvents();
-    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = QString::fromStdString(build_dir()) + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    image.save(folder + "/" + QString::fromStdString(name) + ".png");
-    return image;
   }
   // Pixels of the rectangle within `tolerance` of the colour on every channel.
   static int count_near(const QImage& image, const QRect& area, QColor colour, int tolerance = 12) {
@@ -136,6 +116,37 @@ TEST_F(X11Panel, OpensWhenThePointerArrivesAndClosesWhenItLeaves) {
   ASSERT_TRUE(qt_wait([&] { return width_now() == 28; }, 2000));
   EXPECT_FALSE(edge()->state().open());
   EXPECT_EQ(*panel_rect(), closed);
+}
+
+TEST_F(X11Panel, PointerEntryIntoTheOpenPanelWaitsForNoReplyFromTheServer) {
+  start();
+  open_panel();
+  auto* host = root->windows().panels()[0].window.data();
+  ASSERT_NE(host, nullptr);
+  // While the probe holds the server grabbed, the server serves no other client: a
+  // request of ours that waited for its reply would wait until the grab ends.
+  auto* c = x.probe();
+  xcb_grab_server(c);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  std::promise<void> entered;
+  std::thread release([c, done = entered.get_future()] {
+    done.wait_for(std::chrono::seconds(3));
+    xcb_ungrab_server(c);
+    xcb_flush(c);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(host->x() + 10, host->y() + 10));
+  QCoreApplication::sendEvent(host, &enter);
+  const auto took = clock.elapsed();
+  entered.set_value();
+  release.join();
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  EXPECT_LT(took, 1000) << "the pointer entry waited for the grabbed server";
+  EXPECT_TRUE(qt_wait([&] { return width_now() == 250; }));
+  // The pointer leaves, as the tests after this one expect to find it.
+  point_at(600, 400);
+  EXPECT_TRUE(qt_wait([&] { return width_now() == 28; }, 2000));
 }
 
 TEST_F(X11Panel, RowsNameTheWindowsUnderTheirDesktops) {

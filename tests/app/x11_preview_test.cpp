@@ -37,17 +37,10 @@ class X11Preview : public XAppTest {
     app->update(root->model().settings, [](Settings& s, auto&) { s.preview_trigger = PreviewTrigger::Hover; });
     ASSERT_TRUE(qt_wait([&] { return row_centre("Red") && row_centre("Green") && preview_window(); }));
   }
-  void point_at(int px, int py) { x.run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}); }
   void open_panel() {
     const auto rect = *panel_rect();
     point_at(screen_width - 5, rect[1] + rect[3] / 2);
     ASSERT_TRUE(qt_wait([&] { return panel_rect() && (*panel_rect())[2] == 250; }));
-  }
-  std::optional<QPoint> row_centre(const std::string& label) {
-    for (auto* tile : edge()->tiles()) {
-      if (tile->tile().label == label) return tile->mapToGlobal(QPoint(125, 14));
-    }
-    return std::nullopt;
   }
   tovra::windows::HostWindow* preview_window() { return root->windows().preview().window.data(); }
   tovra::preview::PreviewContent* content() { return tovra::preview::PreviewContent::of(preview_window()); }
@@ -84,18 +77,6 @@ class X11Preview : public XAppTest {
     }
     free(tree);
     return found;
-  }
-  std::uint32_t active_window() {
-    const auto active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
-    return active.empty() ? 0 : active[0];
-  }
-  QImage screenshot(const std::string& name) {
-    QCoreApplication::processEvents();
-    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = QString::fromStdString(build_dir()) + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    image.save(folder + "/" + QString::fromStdString(name) + ".png");
-    return image;
   }
   // The share of pixels in the area that are clearly red (the picture at 0.9 over the
   // light backdrop) or clearly blue.

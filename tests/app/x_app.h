@@ -7,6 +7,10 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <array>
@@ -130,6 +134,30 @@ class XAppTest : public ::testing::Test {
   }
   std::optional<std::array<int, 4>> panel_rect(std::size_t index = 0) {
     return x_rect(x.probe(), x.root(), panel_id(index));
+  }
+
+  // Points the X pointer at a place of the screen.
+  void point_at(int px, int py) { x.run({"xdotool", "mousemove", std::to_string(px), std::to_string(py)}); }
+  // The centre of the first panel's row with this label, in screen points.
+  std::optional<QPoint> row_centre(const std::string& label) {
+    for (auto* tile : edge()->tiles()) {
+      if (tile->tile().label == label) return tile->mapToGlobal(QPoint(125, 14));
+    }
+    return std::nullopt;
+  }
+  // The window the window manager reports active, 0 for none.
+  std::uint32_t active_window() {
+    const auto active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active[0];
+  }
+  // The whole screen as the X server shows it, saved under the build folder.
+  QImage screenshot(const std::string& name) {
+    QCoreApplication::processEvents();
+    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QString folder = QString::fromStdString(build_dir()) + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    image.save(folder + "/" + QString::fromStdString(name) + ".png");
+    return image;
   }
 
   // The tiles as the user reads them: "header", "[1]" for a marker, else the label.

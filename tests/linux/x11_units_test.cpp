@@ -320,19 +320,21 @@ TEST(X11Spaces, EachMonitorListsEveryDesktopAndItsFullScreenWindows) {
             (std::vector<std::uint64_t>{desktop_space_id(monitors[1], 0), desktop_space_id(monitors[1], 1)}));
 }
 
-TEST(X11Notices, BecomeChangeValues) {
-  Notice n;
-  n.apps = true;
-  n.added = {{5, 100}};
-  n.removed = {{6, 100}};
-  n.changed = {{7, 100}, {8, 200}};
-  n.focus = {100};
-  n.spaces = n.screens = true;
-  auto changes = changes_of(n, {{100, {7}}});
-  EXPECT_EQ(changes, (std::vector<Change>{Change::apps_changed(), Change::windows_changed(100),
-                                          Change::window_destroyed(100, 6), Change::window_changed(100, 7),
-                                          Change::windows_changed(200), Change::focus_changed(100),
-                                          Change::space_changed(), Change::screens_changed()}));
+TEST(X11Watcher, AChangeOfAWindowTheModelDoesNotListAsksForItsApplicationsList) {
+  const std::map<std::int32_t, std::set<std::uint32_t>> watched{{100, {7}}};
+  struct Row {
+    Change in, out;
+  } rows[] = {
+      {Change::window_changed(100, 7), Change::window_changed(100, 7)},   // a listed window
+      {Change::window_changed(100, 9), Change::windows_changed(100)},     // another of a watched app
+      {Change::window_changed(200, 8), Change::windows_changed(200)},     // an app not watched
+      {Change::window_destroyed(100, 6), Change::window_destroyed(100, 6)},
+      {Change::apps_changed(), Change::apps_changed()},
+      {Change::focus_changed(100), Change::focus_changed(100)},
+      {Change::space_changed(), Change::space_changed()},
+      {Change::screens_changed(), Change::screens_changed()},
+  };
+  for (const auto& row : rows) EXPECT_EQ(as_watched(row.in, watched), row.out) << int(row.in.kind);
 }
 
 }  // namespace

@@ -4,16 +4,14 @@
 #include "tovra_linux/http/http.h"
 #include "tovra_linux/permissions/permissions.h"
 #include "tovra_linux/portal/portal.h"
-#include "tovra_linux/x11/backend/backend.h"
-#include "tovra_linux/x11/backend/native.h"
-#include "tovra_linux/x11/watcher/watcher.h"
+#include "tovra_linux/x11/backend/server.h"
 
 namespace tovra_linux {
 
 using tovra_core::runtime::Duration;
 using tovra_core::runtime::Sender;
 
-LinuxPlatform::LinuxPlatform(tovra_core::runtime::App& app) : app_(app) { x11_ = x11::Backend::open(app_); }
+LinuxPlatform::LinuxPlatform(tovra_core::runtime::App& app) : app_(app), x11_(x11::Server::open(app_)) {}
 LinuxPlatform::~LinuxPlatform() = default;
 
 void LinuxPlatform::set_scale_source(ScaleSource source) {
@@ -22,8 +20,7 @@ void LinuxPlatform::set_scale_source(ScaleSource source) {
 }
 
 const x11::Scaling& LinuxPlatform::scaling() {
-  if (!x11_) return scaling_;
-  const auto& monitors = x11_->session().monitors();
+  const auto& monitors = x11_->monitors();
   if (scaling_known_ && monitors == scaled_monitors_) return scaling_;
   std::vector<double> scales;
   for (const auto& m : monitors) scales.push_back(scale_source_ ? scale_source_(m.name, m.frame) : 1.0);
@@ -43,14 +40,10 @@ void LinuxPlatform::bound_waits() {
   // Every X request is answered by the server itself, never by a stalled client.
 }
 
-std::unique_ptr<Watcher> LinuxPlatform::watcher(ChangeHandler handler) {
-  if (!x11_) return {};
-  return std::make_unique<x11::X11Watcher>(x11_->session(), std::move(handler));
-}
+std::unique_ptr<Watcher> LinuxPlatform::watcher(ChangeHandler handler) { return x11_->watcher(std::move(handler)); }
 
 std::vector<Screen> LinuxPlatform::screens() {
-  if (!x11_) return {};
-  auto screens = x11_->session().screens();
+  auto screens = x11_->screens();
   const auto& units = scaling();
   for (auto& screen : screens) {
     for (std::size_t i = 0; i < scaled_monitors_.size(); ++i) {
@@ -65,51 +58,33 @@ std::vector<Screen> LinuxPlatform::screens() {
 }
 
 std::optional<Point> LinuxPlatform::pointer_location() {
-  if (!x11_) return std::nullopt;
-  auto point = x11_->session().pointer_location();
+  auto point = x11_->pointer_location();
   if (point) point = scaling().to_points(*point);
   return point;
 }
 
-std::vector<Space> LinuxPlatform::spaces() {
-  return x11_ ? x11_->session().spaces() : std::vector<Space>{};
-}
+std::vector<Space> LinuxPlatform::spaces() { return x11_->spaces(); }
 
-std::uint64_t LinuxPlatform::current_space(const std::string& display) {
-  return x11_ ? x11_->session().current_space(display) : 0;
-}
+std::uint64_t LinuxPlatform::current_space(const std::string& display) { return x11_->current_space(display); }
 
-bool LinuxPlatform::is_current(const Space& space) {
-  return x11_ && x11_->session().is_current(space);
-}
+bool LinuxPlatform::is_current(const Space& space) { return x11_->is_current(space); }
 
-bool LinuxPlatform::enable_shortcut(const Space& space) {
-  return x11_ && x11_->session().enable_shortcut(space);
-}
+bool LinuxPlatform::enable_shortcut(const Space& space) { return x11_->enable_shortcut(space); }
 
-bool LinuxPlatform::press_shortcut(const Space& space) {
-  return x11_ && x11_->session().press_shortcut(space);
-}
+bool LinuxPlatform::press_shortcut(const Space& space) { return x11_->press_shortcut(space); }
 
-std::vector<Application> LinuxPlatform::running_applications() {
-  return x11_ ? x11_->session().running_applications() : std::vector<Application>{};
-}
+std::vector<Application> LinuxPlatform::running_applications() { return x11_->running_applications(); }
 
 std::vector<Window> LinuxPlatform::listed_windows(std::int32_t pid) {
-  if (!x11_) return {};
-  auto windows = x11_->session().listed_windows(pid);
+  auto windows = x11_->listed_windows(pid);
   const auto& units = scaling();
   for (auto& w : windows) w.frame = units.to_points(w.frame);
   return windows;
 }
 
-std::optional<std::uint32_t> LinuxPlatform::focused_window_of(std::int32_t pid) {
-  return x11_ ? x11_->session().focused_window_of(pid) : std::nullopt;
-}
+std::optional<std::uint32_t> LinuxPlatform::focused_window_of(std::int32_t pid) { return x11_->focused_window_of(pid); }
 
-WindowIds LinuxPlatform::window_ids_by_process() {
-  return x11_ ? x11_->session().window_ids_by_process() : WindowIds{};
-}
+WindowIds LinuxPlatform::window_ids_by_process() { return x11_->window_ids_by_process(); }
 
 WalkResult LinuxPlatform::walk_step(std::int32_t, std::uint64_t&, Duration) {
   // The client list already names every window of every desktop: nothing is left to find.
@@ -117,96 +92,69 @@ WalkResult LinuxPlatform::walk_step(std::int32_t, std::uint64_t&, Duration) {
 }
 
 std::optional<std::uint32_t> LinuxPlatform::window_at(Point point) {
-  return x11_ ? x11_->session().window_at(scaling().to_pixels(point)) : std::nullopt;
+  return x11_->window_at(scaling().to_pixels(point));
 }
 
-BadgeMap LinuxPlatform::badges() {
-  return x11_ ? x11_->badges().badges() : BadgeMap{};
-}
+BadgeMap LinuxPlatform::badges() { return x11_->badges(); }
 
 std::optional<Bytes> LinuxPlatform::icon_png(const Application& application, int size) {
-  return x11_ ? x11_->session().icon_png(application, size) : std::nullopt;
+  return x11_->icon_png(application, size);
 }
 
 bool LinuxPlatform::refresh(Window& window) {
-  if (!x11_) return false;
   Window w = in_pixels(window);
-  if (!x11_->session().refresh(w)) return false;
+  if (!x11_->refresh(w)) return false;
   w.frame = scaling().to_points(w.frame);
   window = std::move(w);
   return true;
 }
 
 void LinuxPlatform::refresh_spaces(Window& window) {
-  if (!x11_) return;
   Window w = in_pixels(window);
-  x11_->session().refresh_spaces(w);
+  x11_->refresh_spaces(w);
   window.spaces = std::move(w.spaces);
 }
 
 void LinuxPlatform::set_position(const Window& window, Point origin) {
-  if (x11_) x11_->session().set_position(in_pixels(window), scaling().to_pixels(origin));
+  x11_->set_position(in_pixels(window), scaling().to_pixels(origin));
 }
 
 void LinuxPlatform::set_size(const Window& window, double width, double height) {
-  if (!x11_) return;
   const double s = scaling().scale_at(window.frame);
-  x11_->session().set_size(in_pixels(window), width * s, height * s);
+  x11_->set_size(in_pixels(window), width * s, height * s);
 }
 
-void LinuxPlatform::minimize(const Window& window) {
-  if (x11_) x11_->session().minimize(window);
-}
+void LinuxPlatform::minimize(const Window& window) { x11_->minimize(window); }
 
-void LinuxPlatform::unminimize(const Window& window) {
-  if (x11_) x11_->session().unminimize(window);
-}
+void LinuxPlatform::unminimize(const Window& window) { x11_->unminimize(window); }
 
-void LinuxPlatform::leave_fullscreen(const Window& window) {
-  if (x11_) x11_->session().leave_fullscreen(window);
-}
+void LinuxPlatform::leave_fullscreen(const Window& window) { x11_->leave_fullscreen(window); }
 
-void LinuxPlatform::close(const Window& window) {
-  if (x11_) x11_->session().close(window);
-}
+void LinuxPlatform::close(const Window& window) { x11_->close(window); }
 
-void LinuxPlatform::focus(const Window& window) {
-  if (x11_) x11_->session().focus(window);
-}
+void LinuxPlatform::focus(const Window& window) { x11_->focus(window); }
 
 std::optional<Point> LinuxPlatform::grab(const Window& window) {
-  if (!x11_) return std::nullopt;
-  auto pressed = x11_->session().grab(in_pixels(window));
+  auto pressed = x11_->grab(in_pixels(window));
   if (pressed) pressed = scaling().to_points(*pressed);
   return pressed;
 }
 
-void LinuxPlatform::release(Point point) {
-  if (x11_) x11_->session().release(scaling().to_pixels(point));
-}
+void LinuxPlatform::release(Point point) { x11_->release(scaling().to_pixels(point)); }
 
-void LinuxPlatform::activate(const Application& application) {
-  if (x11_) x11_->session().activate(application);
-}
+void LinuxPlatform::activate(const Application& application) { x11_->activate(application); }
 
-void LinuxPlatform::quit(const Application& application) {
-  if (x11_) x11_->session().quit(application);
-}
+void LinuxPlatform::quit(const Application& application) { x11_->quit(application); }
 
-void LinuxPlatform::capturable_windows(Sender<Targets> answer) {
-  // Without a server the dropped sender answers "nothing".
-  if (x11_) x11_->capturer().list(std::move(answer));
-}
+void LinuxPlatform::capturable_windows(Sender<Targets> answer) { x11_->capturable_windows(std::move(answer)); }
 
 void LinuxPlatform::capture_window(CaptureTarget target, std::uint32_t width, std::uint32_t height,
                                    Sender<Taken> answer) {
-  const auto* client = target.as<x11::ClientObject>();
-  if (x11_ && client) x11_->capturer().capture(client->id, width, height, std::move(answer));
+  x11_->capture_window(std::move(target), width, height, std::move(answer));
 }
 
 std::unique_ptr<Observer> LinuxPlatform::observe_input(InputMask mask, std::function<void(const Input&)> handler) {
-  if (!x11_) return nullptr;
-  return x11_->input().observe_input(mask, [this, handler = std::move(handler)](const Input& input) {
+  return x11_->observe_input(mask, [this, handler = std::move(handler)](const Input& input) {
     if (const auto* point = std::get_if<Point>(&input)) {
       handler(Input{scaling().to_points(*point)});
     } else {
@@ -216,12 +164,10 @@ std::unique_ptr<Observer> LinuxPlatform::observe_input(InputMask mask, std::func
 }
 
 std::unique_ptr<Observer> LinuxPlatform::observe_modifiers(std::function<void(bool command)> handler) {
-  return x11_ ? x11_->input().observe_modifiers(std::move(handler)) : nullptr;
+  return x11_->observe_modifiers(std::move(handler));
 }
 
-bool LinuxPlatform::command_held() {
-  return x11_ && x11_->input().command_held();
-}
+bool LinuxPlatform::command_held() { return x11_->command_held(); }
 
 std::optional<std::string> LinuxPlatform::read_default(const std::string& key) {
   return defaults_.read(key);

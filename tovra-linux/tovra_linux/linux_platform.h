@@ -16,7 +16,7 @@
 namespace tovra_linux {
 
 namespace x11 {
-class Backend;
+class Server;
 }
 
 // The scale of a monitor, by its RandR name and its frame in device pixels.
@@ -92,7 +92,7 @@ class LinuxPlatform final : public Platform {
   const x11::Scaling& scaling();
   Window in_pixels(const Window& window);
 
-  std::unique_ptr<x11::Backend> x11_;  // null when no X server answers
+  std::unique_ptr<x11::Server> x11_;  // never null: the empty side when no X server answers
   ScaleSource scale_source_;
   std::vector<x11::Monitor> scaled_monitors_;
   x11::Scaling scaling_;

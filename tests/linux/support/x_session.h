@@ -70,6 +70,8 @@ class XSession {
 
   bool ok() const { return ok_; }
   const std::string& display() const { return display_; }
+  // The window manager's process (openbox).
+  pid_t window_manager_pid() const { return wm_.pid(); }
   std::map<std::string, std::string> env() const { return {{"DISPLAY", display_}}; }
 
   // Starts a client on this display.

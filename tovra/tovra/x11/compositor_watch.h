@@ -1,7 +1,6 @@
 #pragma once
-// Whether a compositing manager runs, followed live: a compositor owns the selection
-// _NET_WM_CM_S0 while it runs, and XFixes reports every change of that selection's
-// owner on Qt's own X connection. Main thread only.
+// Whether a compositing manager runs, followed live by the backend (see
+// tovra_linux::x11::CompositingWatch). Main thread only.
 #include <cstdint>
 #include <functional>
 
@@ -15,12 +14,12 @@ struct Compositing {
   friend bool operator==(const Compositing&, const Compositing&) = default;
 };
 
-// The state as last learnt (read from the server on first use); all false when the
-// application does not run on X11.
+// The state as last learnt (read from the server on first use); all false without an
+// X11 backend.
 Compositing compositing_now();
 
 // Calls `changed` after each change of the state, until `unwatch_compositing` with the
-// returned id. Returns 0, and never calls, when the application does not run on X11.
+// returned id. Returns 0, and never calls, without an X11 backend.
 std::uint64_t watch_compositing(std::function<void()> changed);
 void unwatch_compositing(std::uint64_t id);
 

@@ -1,16 +1,14 @@
 #pragma once
-// The EWMH hints of the program's own windows that Qt has no flag for. Each is one
-// property write or one client message on Qt's own X connection; on another platform
-// plugin (or without a native window) every call does nothing and reports false.
+// The EWMH hints of the program's own windows that Qt has no flag for, asked of the
+// backend's service for our windows (tovra_linux::x11::OwnWindowService) by native
+// window id. On another platform plugin, without a backend or without a native window
+// every call does nothing and reports false.
 #include <QtGlobal>
 #include <vector>
 
 class QWindow;
 
 namespace tovra::x11 {
-
-// The desktop number that means "every desktop" in _NET_WM_DESKTOP.
-inline constexpr quint32 all_desktops = 0xFFFFFFFF;
 
 // True when the application runs on an X11 display.
 bool available();
@@ -25,7 +23,7 @@ bool set_on_every_desktop(QWindow* window);
 bool skip_taskbar_and_pager(QWindow* window);
 
 // Raises the window to the top of its stacking layer (a restack request to the window
-// manager, and a direct configure for the unmanaged case).
+// manager, and a direct configure for the unmanaged case); waits for no reply.
 bool raise(QWindow* window);
 
 // Stacks an unmanaged (override-redirect) window directly below the lowest of the given
@@ -33,8 +31,8 @@ bool raise(QWindow* window);
 // given. False, changing nothing, off X11 or without native windows.
 bool stack_below(QWindow* window, const std::vector<QWindow*>& above);
 
-// True when a compositing manager owns _NET_WM_CM_S<screen>, so window transparency
-// and opacity take effect.
+// True when a compositing manager owns _NET_WM_CM_S0 (as last learnt), so window
+// transparency and opacity take effect.
 bool compositing();
 
 // Asks a compositor that offers it to blur what lies behind the whole window

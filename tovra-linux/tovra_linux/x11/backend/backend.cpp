@@ -18,6 +18,7 @@ Backend::Backend(tovra_core::runtime::App& app, std::unique_ptr<Connection> conn
       badges_(app.loop(), [this](const std::string& id) -> std::optional<std::string> {
         if (const auto* entry = session_.entry(id)) return entry->path;
         return std::nullopt;
-      }) {}
+      }),
+      own_windows_(session_.connection()) {}
 
 }  // namespace tovra_linux::x11

@@ -16,18 +16,15 @@ constexpr std::uint8_t kEventTypeMask = 0x7f;
 constexpr std::uint32_t kClientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 }  // namespace
 
+using platform::Change;
+
 Session::Session(std::unique_ptr<Connection> connection, std::int32_t own_pid)
     : connection_(std::move(connection)), own_pid_(own_pid), own_(*connection_, own_pid) {
   listener_ = connection_->add_listener([this](const xcb_generic_event_t& e) { on_event(e); });
   idle_ = connection_->add_idle([this] { on_idle(); });
   // Learn the clients there are now, without reporting them as new.
-  follow_client_list();
-  const auto& a = connection_->atoms();
-  auto* c = connection_->get();
-  active_ = cardinal(read_property(c, request_property(c, connection_->root(), a._NET_ACTIVE_WINDOW, 1)).get())
-                .value_or(XCB_WINDOW_NONE);
-  pending_ = {};
-  connection_->replies_read();
+  refresh_root();
+  pending_.clear();
 }
 
 Session::~Session() {
@@ -36,25 +33,22 @@ Session::~Session() {
 }
 
 const Snapshot& Session::snapshot() {
-  if (!snapshot_) {
-    snapshot_ = take_snapshot(*connection_);
-    // Clients the event stream has not brought yet: follow them from now on, so that no
-    // change to a window the model has read goes unseen.
-    bool selected = false;
-    for (const auto& [id, client] : snapshot_->by_id) {
-      if (tracked_.count(id)) continue;
-      select_client_events(id);
-      selected = true;
-      const auto pid = grouper_.group_of(client);
-      tracked_.emplace(id, Tracked{client, pid});
-      pending_.added.emplace_back(id, pid);
+  if (root_stale_ || client_list_dirty_ || active_dirty_) refresh_root();
+  if (clients_stale_) {
+    clients_stale_ = false;
+    stale_.clear();
+    std::vector<xcb_window_t> ids;
+    for (const auto& [id, group] : groups_) ids.push_back(id);
+    desktop_.by_id.clear();
+    for (auto& client : read_clients(*connection_, ids)) {
+      const auto id = client.id;
+      desktop_.by_id.emplace(id, std::move(client));
     }
-    if (selected) xcb_flush(connection_->get());
-    const auto& a = connection_->atoms();
-    any_fullscreen_ = std::any_of(snapshot_->by_id.begin(), snapshot_->by_id.end(),
-                                  [&a](const auto& entry) { return is_fullscreen(entry.second, a); });
+  } else if (!stale_.empty()) {
+    update_clients(*connection_, desktop_.by_id, stale_);
+    stale_.clear();
   }
-  return *snapshot_;
+  return desktop_;
 }
 
 const std::vector<Monitor>& Session::monitors() {
@@ -63,18 +57,19 @@ const std::vector<Monitor>& Session::monitors() {
 }
 
 void Session::invalidate() {
-  snapshot_.reset();
+  root_stale_ = true;
+  clients_stale_ = true;
   monitors_.reset();
 }
 
 std::optional<std::int32_t> Session::pid_of(xcb_window_t window) const {
-  auto found = tracked_.find(window);
-  if (found == tracked_.end()) return std::nullopt;
-  return found->second.group;
+  auto found = groups_.find(window);
+  if (found == groups_.end()) return std::nullopt;
+  return found->second;
 }
 
 std::int32_t Session::group_of(const Client& client) {
-  if (auto found = tracked_.find(client.id); found != tracked_.end()) return found->second.group;
+  if (auto found = groups_.find(client.id); found != groups_.end()) return found->second;
   return grouper_.group_of(client);
 }
 
@@ -95,7 +90,7 @@ std::vector<AppGroup> Session::groups() {
   return out;
 }
 
-std::uint64_t Session::add_observer(std::function<void(const Notice&)> observer) {
+std::uint64_t Session::add_observer(Observer observer) {
   const auto id = next_observer_++;
   observers_.emplace(id, std::move(observer));
   return id;
@@ -103,31 +98,52 @@ std::uint64_t Session::add_observer(std::function<void(const Notice&)> observer)
 
 void Session::remove_observer(std::uint64_t id) { observers_.erase(id); }
 
+void Session::note(const Change& change) {
+  if (std::find(pending_.begin(), pending_.end(), change) == pending_.end()) pending_.push_back(change);
+}
+
 void Session::select_client_events(xcb_window_t window) {
   xcb_change_window_attributes(connection_->get(), window, XCB_CW_EVENT_MASK, &kClientEvents);
 }
 
-void Session::follow_client_list() {
-  client_list_dirty_ = false;
-  auto* c = connection_->get();
+bool Session::any_fullscreen() const {
   const auto& a = connection_->atoms();
-  auto list = cardinals(read_property(c, request_property(c, connection_->root(), a._NET_CLIENT_LIST)).get());
+  return std::any_of(desktop_.by_id.begin(), desktop_.by_id.end(),
+                     [&a](const auto& entry) { return is_fullscreen(entry.second, a); });
+}
+
+void Session::refresh_root() {
+  root_stale_ = client_list_dirty_ = active_dirty_ = false;
+  auto root = read_root(*connection_);
+  root.by_id = std::move(desktop_.by_id);
+  desktop_ = std::move(root);
+  follow_client_list();
+  follow_active();
+}
+
+void Session::follow_client_list() {
+  const auto& list = desktop_.clients;
   std::set<xcb_window_t> now(list.begin(), list.end());
   std::set<std::int32_t> pids_before;
-  for (const auto& [w, t] : tracked_) pids_before.insert(t.group);
+  for (const auto& [w, group] : groups_) pids_before.insert(group);
 
-  for (auto it = tracked_.begin(); it != tracked_.end();) {
+  bool removed = false;
+  for (auto it = groups_.begin(); it != groups_.end();) {
     if (now.count(it->first)) {
       ++it;
       continue;
     }
-    pending_.removed.emplace_back(it->first, it->second.group);
-    it = tracked_.erase(it);
+    note(Change::window_destroyed(it->second, it->first));
+    desktop_.by_id.erase(it->first);
+    stale_.erase(stale_.lower_bound({it->first, 0}), stale_.upper_bound({it->first, ~xcb_atom_t{0}}));
+    it = groups_.erase(it);
+    removed = true;
   }
   std::vector<xcb_window_t> added;
   for (auto w : list) {
-    if (!tracked_.count(w)) added.push_back(w);
+    if (!groups_.count(w)) added.push_back(w);
   }
+  if (added.empty() && !removed) return;
   // Select first, then read: a change between the two is then never missed.
   for (auto w : added) select_client_events(w);
   auto clients = read_clients(*connection_, added);
@@ -140,72 +156,79 @@ void Session::follow_client_list() {
   for (auto& client : clients) {
     const auto pid = grouper_.group_of(client);
     const auto id = client.id;
-    tracked_.emplace(id, Tracked{std::move(client), pid});
-    pending_.added.emplace_back(id, pid);
-    if (!tracked_.at(id).client.strut.empty()) pending_.screens = true;  // a dock arrived
+    if (!client.strut.empty()) note(Change::screens_changed());  // a dock arrived
+    groups_.emplace(id, pid);
+    desktop_.by_id.insert_or_assign(id, std::move(client));
+    note(Change::windows_changed(pid));
   }
   std::set<std::int32_t> pids_after;
   std::vector<const Client*> live;
-  for (const auto& [w, t] : tracked_) {
-    pids_after.insert(t.group);
-    live.push_back(&t.client);
+  for (const auto& [w, group] : groups_) {
+    pids_after.insert(group);
+    if (const auto* client = desktop_.find(w)) live.push_back(client);
   }
   grouper_.retain(live);
-  if (pids_before != pids_after) pending_.apps = true;
-  if (!added.empty() || !pending_.removed.empty()) snapshot_.reset();
-  connection_->replies_read();
+  if (pids_before != pids_after) note(Change::apps_changed());
+}
+
+void Session::follow_active() {
+  const auto now = desktop_.active;
+  if (now == active_) return;
+  if (auto pid = pid_of(active_)) note(Change::focus_changed(*pid));
+  if (auto pid = pid_of(now)) note(Change::focus_changed(*pid));
+  active_ = now;
+  note(Change::apps_changed());
+}
+
+void Session::on_root_property(xcb_atom_t property) {
+  const auto& a = connection_->atoms();
+  if (property == a._NET_CLIENT_LIST) {
+    client_list_dirty_ = true;
+  } else if (property == a._NET_CLIENT_LIST_STACKING) {
+    root_stale_ = true;
+    if (any_fullscreen()) note(Change::space_changed());
+  } else if (property == a._NET_ACTIVE_WINDOW) {
+    active_dirty_ = true;
+  } else if (property == a._NET_CURRENT_DESKTOP || property == a._NET_NUMBER_OF_DESKTOPS ||
+             property == a._NET_DESKTOP_NAMES || property == a._NET_DESKTOP_VIEWPORT) {
+    root_stale_ = true;
+    note(Change::space_changed());
+  } else if (property == a._NET_WORKAREA || property == a._NET_SUPPORTING_WM_CHECK) {
+    root_stale_ = true;
+    monitors_.reset();
+    note(Change::screens_changed());
+  }
+}
+
+void Session::on_client_property(xcb_window_t window, std::int32_t pid, xcb_atom_t property) {
+  const auto& a = connection_->atoms();
+  if (!is_followed(property, a)) return;
+  stale_.emplace(window, property);
+  if (property == a._NET_WM_STRUT || property == a._NET_WM_STRUT_PARTIAL) {
+    note(Change::screens_changed());
+    return;
+  }
+  note(Change::window_changed(pid, window));
+  if (property == a._NET_WM_STATE || property == a._NET_WM_DESKTOP) note(Change::space_changed());
+  if (property == a._NET_FRAME_EXTENTS && placements_.count(window)) confirm_placement(window);
 }
 
 void Session::on_event(const xcb_generic_event_t& event) {
-  const auto& a = connection_->atoms();
   const auto type = event.response_type & kEventTypeMask;
   const auto& ext = connection_->extensions();
   if (ext.randr && (type == ext.randr_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == ext.randr_event + XCB_RANDR_NOTIFY)) {
     invalidate();
-    pending_.screens = true;
-    pending_.spaces = true;
+    note(Change::screens_changed());
+    note(Change::space_changed());
     return;
   }
   switch (type) {
     case XCB_PROPERTY_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
       if (e.window == connection_->root()) {
-        if (e.atom == a._NET_CLIENT_LIST) {
-          client_list_dirty_ = true;
-          snapshot_.reset();
-        } else if (e.atom == a._NET_CLIENT_LIST_STACKING) {
-          snapshot_.reset();
-          if (any_fullscreen_) pending_.spaces = true;
-        } else if (e.atom == a._NET_ACTIVE_WINDOW) {
-          active_dirty_ = true;
-          snapshot_.reset();
-        } else if (e.atom == a._NET_CURRENT_DESKTOP || e.atom == a._NET_NUMBER_OF_DESKTOPS ||
-                   e.atom == a._NET_DESKTOP_NAMES || e.atom == a._NET_DESKTOP_VIEWPORT) {
-          snapshot_.reset();
-          pending_.spaces = true;
-        } else if (e.atom == a._NET_WORKAREA || e.atom == a._NET_SUPPORTING_WM_CHECK) {
-          invalidate();
-          pending_.screens = true;
-        }
-        return;
-      }
-      auto pid = pid_of(e.window);
-      if (!pid) return;
-      if (e.atom == a._NET_WM_NAME || e.atom == XCB_ATOM_WM_NAME || e.atom == a.WM_STATE ||
-          e.atom == a._NET_WM_WINDOW_TYPE) {
-        snapshot_.reset();
-        pending_.changed.emplace(e.window, *pid);
-      } else if (e.atom == a._NET_FRAME_EXTENTS) {
-        snapshot_.reset();
-        pending_.changed.emplace(e.window, *pid);
-        if (placements_.count(e.window)) confirm_placement(e.window);
-      } else if (e.atom == a._NET_WM_STATE || e.atom == a._NET_WM_DESKTOP) {
-        snapshot_.reset();
-        pending_.changed.emplace(e.window, *pid);
-        pending_.spaces = true;
-      } else if (e.atom == a._NET_WM_STRUT || e.atom == a._NET_WM_STRUT_PARTIAL) {
-        snapshot_.reset();
-        pending_.screens = true;
+        on_root_property(e.atom);
+      } else if (auto pid = pid_of(e.window)) {
+        on_client_property(e.window, *pid, e.atom);
       }
       return;
     }
@@ -215,50 +238,33 @@ void Session::on_event(const xcb_generic_event_t& event) {
         // The server says no more than this when RandR monitors are added, removed or
         // replaced. Space ids are made from the monitors, so the Spaces (and every
         // window's Spaces) change with them.
-        invalidate();
-        pending_.screens = true;
-        pending_.spaces = true;
+        root_stale_ = true;
+        monitors_.reset();
+        note(Change::screens_changed());
+        note(Change::space_changed());
         return;
       }
       auto pid = pid_of(e.window);
       if (!pid) return;
-      snapshot_.reset();
-      pending_.changed.emplace(e.window, *pid);
+      stale_.emplace(e.window, kPlace);
+      note(Change::window_changed(*pid, e.window));
       if (placements_.count(e.window)) confirm_placement(e.window);
       return;
     }
-    case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY:
-    case XCB_DESTROY_NOTIFY:
-      snapshot_.reset();
-      return;
     default:
+      // Mapping and unmapping show in WM_STATE, destruction in the client list.
       return;
   }
 }
 
 void Session::on_idle() {
-  if (client_list_dirty_) follow_client_list();
-  if (active_dirty_) {
-    active_dirty_ = false;
-    auto* c = connection_->get();
-    const auto& a = connection_->atoms();
-    const auto now = cardinal(read_property(c, request_property(c, connection_->root(), a._NET_ACTIVE_WINDOW, 1)).get())
-                         .value_or(XCB_WINDOW_NONE);
-    connection_->replies_read();
-    if (now != active_) {
-      if (auto pid = pid_of(active_)) pending_.focus.insert(*pid);
-      if (auto pid = pid_of(now)) pending_.focus.insert(*pid);
-      active_ = now;
-      pending_.apps = true;
-    }
-  }
+  if (client_list_dirty_ || active_dirty_) refresh_root();
   if (pending_.empty()) return;
-  Notice notice = std::move(pending_);
-  pending_ = {};
+  const auto changes = std::move(pending_);
+  pending_.clear();
   auto observers = observers_;
   for (auto& [id, observer] : observers) {
-    if (observers_.count(id)) observer(notice);
+    if (observers_.count(id)) observer(changes);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The desktop side of the Linux backend on one X connection: it keeps a cached snapshot
-// of the desktop (dropped on every desktop event), follows the client list, works out
-// what each batch of events means (a Notice) and answers the model's desktop calls.
+// The desktop side of the Linux backend on one X connection: it keeps a record of every
+// managed client that each property change updates field by field (one request for the
+// changed property, sent when the record is next read), re-reads the root's part of the
+// desktop after it changes, follows the client list, reports what each batch of events
+// changed as the model's Change values and answers the model's desktop calls.
 //
 // Main thread only. Every read gives empty or absent values when the server does not
 // answer; no call blocks longer than one pipelined round trip.
@@ -10,13 +12,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "tovra_core/platform/platform.h"
 #include "tovra_linux/x11/applications/desktop_entry.h"
 #include "tovra_linux/x11/applications/grouping.h"
-#include "tovra_linux/x11/backend/notice.h"
 #include "tovra_linux/x11/clients/own_windows.h"
 #include "tovra_linux/x11/clients/snapshot.h"
 #include "tovra_linux/x11/connection/connection.h"
@@ -38,17 +40,21 @@ class Session {
   Connection& connection() { return *connection_; }
   std::int32_t own_pid() const { return own_pid_; }
 
-  // The desktop as of the last event: re-read after any event that may change it.
+  // The desktop as of the last event: what events made stale is read first (in one
+  // pipelined sweep).
   const Snapshot& snapshot();
   // The monitors, re-read after RandR changes. Never empty.
   const std::vector<Monitor>& monitors();
-  // Drops every cached read (also done by events).
+  // Forgets every cached read: the next read takes the whole desktop from the server.
   void invalidate();
 
   // The group pid of a tracked client, absent for one we never saw.
   std::optional<std::int32_t> pid_of(xcb_window_t window) const;
-  // Calls `observer` with the meaning of every batch of events that meant something.
-  std::uint64_t add_observer(std::function<void(const Notice&)> observer);
+  // Calls `observer` with the changes of every batch of events that changed something,
+  // each change once. A change of a client is WindowChanged, whether or not the model
+  // lists that window (the watcher tells the two apart).
+  using Observer = std::function<void(std::span<const platform::Change>)>;
+  std::uint64_t add_observer(Observer observer);
   void remove_observer(std::uint64_t id);
 
   // --- Screens and Spaces ---
@@ -94,8 +100,18 @@ class Session {
   };
 
   void on_event(const xcb_generic_event_t& event);
+  void on_root_property(xcb_atom_t property);
+  void on_client_property(xcb_window_t window, std::int32_t pid, xcb_atom_t property);
   void on_idle();
+  // Queues a change for the end of the batch (once).
+  void note(const platform::Change& change);
+  // Re-reads the root's part of the desktop, then follows the client list and the active
+  // window from it.
+  void refresh_root();
   void follow_client_list();
+  void follow_active();
+  // True when a listed client is full screen.
+  bool any_fullscreen() const;
   void select_client_events(xcb_window_t window);
   void confirm_placement(xcb_window_t window);
   void send_moveresize(xcb_window_t window, const platform::Frame& outer, const Client& client, bool position,
@@ -106,6 +122,9 @@ class Session {
   const DesktopEntries& entries();
   const DesktopEntry* entry_of(const Client& client);
   std::optional<Client> read_one(xcb_window_t window);
+  // True when the client is a window of another application, shown on the current
+  // desktop, whose frame holds the point (window_at answers the top-most such client).
+  bool holds(const Client& client, platform::Point point) const;
   // The application of a client (see Grouper).
   std::int32_t group_of(const Client& client);
   // The applications of the current snapshot.
@@ -119,25 +138,23 @@ class Session {
   OwnWindows own_;
   std::uint64_t listener_ = 0;
   std::uint64_t idle_ = 0;
-  std::optional<Snapshot> snapshot_;
+  // The root's part as last read, and a record of every client we follow (`by_id`).
+  Snapshot desktop_;
+  bool root_stale_ = true;      // the root's part is to be read again
+  bool clients_stale_ = false;  // every record is to be read again (after invalidate)
+  StaleFields stale_;           // the fields of records that events made stale
   std::optional<std::vector<Monitor>> monitors_;
   std::unique_ptr<DesktopEntries> entries_;
-  struct Tracked {
-    Client client;       // as first read
-    std::int32_t group;  // its application's pid
-  };
-  std::map<xcb_window_t, Tracked> tracked_;  // the clients we follow
+  std::map<xcb_window_t, std::int32_t> groups_;  // the clients we follow, and their application's pid
   Grouper grouper_;
   xcb_window_t active_ = XCB_WINDOW_NONE;
-  bool any_fullscreen_ = false;                   // as of the last snapshot
-  Notice pending_;
+  std::vector<platform::Change> pending_;
   bool client_list_dirty_ = false;
   bool active_dirty_ = false;
   std::map<xcb_window_t, Placement> placements_;
-  std::map<xcb_window_t, xcb_window_t> frame_clients_;  // window manager frame -> its client (window_at)
   std::optional<xcb_window_t> carried_;
   std::uint64_t next_observer_ = 1;
-  std::map<std::uint64_t, std::function<void(const Notice&)>> observers_;
+  std::map<std::uint64_t, Observer> observers_;
 };
 
 }  // namespace tovra_linux::x11

@@ -135,7 +135,9 @@ void Session::release(platform::Point) {
   const auto window = *carried_;
   carried_.reset();
   // The window arrived on the desktop now shown; give it the focus it had while held.
-  snapshot_.reset();
+  // Its desktop and the current one may have changed by events not read yet.
+  root_stale_ = true;
+  stale_.emplace(window, connection_->atoms()._NET_WM_DESKTOP);
   activate_window(window);
 }
 

@@ -1,5 +1,7 @@
 #include "tovra_linux/x11/clients/snapshot.h"
 
+#include <algorithm>
+
 #include "tovra_linux/x11/properties/properties.h"
 
 namespace tovra_linux::x11 {
@@ -13,7 +15,11 @@ bool Snapshot::on_current_desktop(const Client& client) const {
   return !client.desktop || *client.desktop == kAllDesktops || *client.desktop == current_desktop;
 }
 
-Snapshot take_snapshot(Connection& connection) {
+std::uint32_t desktop_count(const xcb_get_property_reply_t* reply) {
+  return std::clamp<std::uint32_t>(cardinal(reply).value_or(1), 1, kMaxDesktops);
+}
+
+Snapshot read_root(Connection& connection) {
   auto* c = connection.get();
   const auto& a = connection.atoms();
   const auto root = connection.root();
@@ -26,20 +32,26 @@ Snapshot take_snapshot(Connection& connection) {
   auto names = request_property(c, root, a._NET_DESKTOP_NAMES, 4096);
 
   Snapshot s;
-  auto check_reply = read_property(c, check);
-  auto list_reply = read_property(c, list);
-  auto stacking_reply = read_property(c, stacking);
-  auto active_reply = read_property(c, active);
-  auto current_reply = read_property(c, current);
-  auto count_reply = read_property(c, count);
-  auto names_reply = read_property(c, names);
+  auto check_reply = read_property(c, std::move(check));
+  auto list_reply = read_property(c, std::move(list));
+  auto stacking_reply = read_property(c, std::move(stacking));
+  auto active_reply = read_property(c, std::move(active));
+  auto current_reply = read_property(c, std::move(current));
+  auto count_reply = read_property(c, std::move(count));
+  auto names_reply = read_property(c, std::move(names));
   s.window_manager = cardinal(check_reply.get()).value_or(0) != 0;
   s.clients = cardinals(list_reply.get());
   s.stacking = cardinals(stacking_reply.get());
   s.active = cardinal(active_reply.get()).value_or(XCB_WINDOW_NONE);
   s.current_desktop = cardinal(current_reply.get()).value_or(0);
-  s.desktop_count = std::max<std::uint32_t>(1, std::min<std::uint32_t>(cardinal(count_reply.get()).value_or(1), 64));
+  s.desktop_count = desktop_count(count_reply.get());
   s.desktop_names = string_list(names_reply.get());
+  connection.replies_read();
+  return s;
+}
+
+Snapshot take_snapshot(Connection& connection) {
+  Snapshot s = read_root(connection);
   for (auto& client : read_clients(connection, s.clients)) {
     const auto id = client.id;
     s.by_id.emplace(id, std::move(client));

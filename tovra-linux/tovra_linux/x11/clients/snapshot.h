@@ -29,7 +29,19 @@ struct Snapshot {
   bool on_current_desktop(const Client& client) const;
 };
 
-// Reads the desktop. Without an EWMH window manager the client lists are empty.
+// The most desktops a window manager is believed to have: a larger count is taken as
+// this many.
+inline constexpr std::uint32_t kMaxDesktops = 64;
+
+// The number of desktops a _NET_NUMBER_OF_DESKTOPS reply states, within [1, kMaxDesktops]
+// (1 when there is no reply).
+std::uint32_t desktop_count(const xcb_get_property_reply_t* reply);
+
+// Reads the root's part of the desktop (every field but `by_id`) in one round trip.
+// Without an EWMH window manager the client lists are empty.
+Snapshot read_root(Connection& connection);
+
+// Reads the desktop: the root's part and every client in the client list.
 Snapshot take_snapshot(Connection& connection);
 
 }  // namespace tovra_linux::x11

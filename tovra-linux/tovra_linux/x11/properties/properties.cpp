@@ -19,13 +19,14 @@ std::size_t value_size(const xcb_get_property_reply_t* reply) {
 }
 }
 
-xcb_get_property_cookie_t request_property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
-                                           std::uint32_t max_length) {
-  return xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, max_length);
+PendingProperty request_property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                 std::uint32_t max_length) {
+  return {c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, max_length)};
 }
 
-PropertyReply read_property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-  auto reply = own(xcb_get_property_reply(c, cookie, nullptr));
+PropertyReply read_property(xcb_connection_t* c, PendingProperty&& pending) {
+  if (!pending.held()) return nullptr;
+  auto reply = own(xcb_get_property_reply(c, pending.take(), nullptr));
   if (reply && reply->type == XCB_ATOM_NONE) reply.reset();
   return reply;
 }

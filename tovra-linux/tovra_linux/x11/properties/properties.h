@@ -15,15 +15,17 @@
 namespace tovra_linux::x11 {
 
 using PropertyReply = Reply<xcb_get_property_reply_t>;
+using PendingProperty = Pending<xcb_get_property_cookie_t>;
 
 // Longest property read, in 32-bit units (16 MiB): big enough for any icon set.
 inline constexpr std::uint32_t kMaxPropertyLength = 4u * 1024 * 1024;
 
-// Sends a GetProperty for the whole property (of any type).
-xcb_get_property_cookie_t request_property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+// Sends a GetProperty for the whole property (of any type). Its reply is discarded
+// unless read with `read_property`.
+PendingProperty request_property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
                                            std::uint32_t max_length = kMaxPropertyLength);
 // Reads the reply; empty on error or when the property does not exist.
-PropertyReply read_property(xcb_connection_t* c, xcb_get_property_cookie_t cookie);
+PropertyReply read_property(xcb_connection_t* c, PendingProperty&& pending);
 
 // 32-bit values (CARDINAL, WINDOW, ATOM); empty for another format or no reply.
 std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* reply);

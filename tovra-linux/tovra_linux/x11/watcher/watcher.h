@@ -1,20 +1,20 @@
 #pragma once
-// The change watcher on X11: the session's notices turned into the model's Change
-// values, delivered to one handler on the main thread while the watcher lives.
+// The change watcher on X11: the session's changes, delivered to one handler on the main
+// thread while the watcher lives.
 #include <map>
 #include <set>
 
 #include "tovra_core/platform/platform.h"
-#include "tovra_linux/x11/backend/notice.h"
 #include "tovra_linux/x11/backend/session.h"
 
 namespace tovra_linux::x11 {
 
-// The Change values one notice means. A change of a window the watcher has registered
-// (`watched`) is WindowChanged; of any other window it is WindowsChanged of its process,
-// so that a window that starts to qualify is listed.
-std::vector<tovra_core::platform::Change> changes_of(const Notice& notice,
-                                                     const std::map<std::int32_t, std::set<std::uint32_t>>& watched);
+// A session's change as the model is to see it: a change of a window the watcher has
+// registered (`watched`) stays WindowChanged; of any other window it becomes
+// WindowsChanged of its process, so that a window that starts to qualify is listed.
+// Every other change is passed as it is.
+tovra_core::platform::Change as_watched(const tovra_core::platform::Change& change,
+                                        const std::map<std::int32_t, std::set<std::uint32_t>>& watched);
 
 class X11Watcher final : public tovra_core::platform::Watcher {
  public:

@@ -1,0 +1,134 @@
+// A renamed window on a private desktop (Xvfb with openbox, one test client): 500
+// changes of its _NET_WM_NAME, each followed until the model lists the new title, with
+// the CPU time this process spends on them (the backend and the desktop model) beside
+// the CPU time openbox spends on the same changes, both read in the same run.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "linux/support/x_loop.h"
+#include "linux/support/x_session.h"
+#include "tovra_core/desktop/desktop.h"
+#include "tovra_core/runtime/app.h"
+#include "tovra_linux/linux_platform.h"
+
+namespace {
+
+using tovra_test::XSession;
+
+constexpr int kChanges = 500;
+// The desktop model's batch of changes, run in the loop's virtual time.
+constexpr auto kBatch = std::chrono::milliseconds(50);
+
+double own_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// User plus system time of another process, from /proc/<pid>/stat (fields 14 and 15).
+double cpu_seconds_of(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(file, line);
+  // The command name is in parentheses and may hold spaces: count fields after it.
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int index = 3; rest >> field; ++index) {
+    if (index == 14) utime = std::stoull(field);
+    if (index == 15) {
+      stime = std::stoull(field);
+      break;
+    }
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+struct Bench {
+  Bench() : x(start()) {
+    auto [process, windows] = x.spawn_client({"--title", "renamed 0", "--size", "300x200", "--pos", "100,100"});
+    client = std::move(process);
+    window = windows.at(0);
+    x.wait_for_title("renamed 0");
+    name = x.atom("_NET_WM_NAME");
+    utf8 = x.atom("UTF8_STRING");
+    setenv("DISPLAY", x.display().c_str(), 1);
+    platform = std::make_unique<tovra_linux::LinuxPlatform>(app);
+    desktop = tovra_core::desktop::Desktop::start(app, *platform);
+    loop.run_until([&] { return listed_title() == "renamed 0"; }, std::chrono::seconds(10));
+  }
+  static XSession& start() {
+    setenv("TOVRA_BUILD_DIR", TOVRA_BUILD_DIR_PATH, 0);
+    return XSession::shared();
+  }
+  std::string listed_title() {
+    return app.read(desktop, [&](const tovra_core::desktop::Desktop& d) {
+      for (const auto& e : d.apps)
+        for (const auto& w : e.windows)
+          if (w.id == window) return w.title;
+      return std::string();
+    });
+  }
+  // Sets the title as the client would (from the probe connection) and turns the loop
+  // until the model lists it: the event, the batch, the model's refresh of the window.
+  bool rename(const std::string& title) {
+    xcb_change_property(x.probe(), XCB_PROP_MODE_REPLACE, window, name, utf8, 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
+    xcb_flush(x.probe());
+    return loop.run_until(
+        [&] {
+          loop.advance(kBatch);
+          return listed_title() == title;
+        },
+        std::chrono::seconds(5));
+  }
+
+  XSession& x;
+  tovra_test::XLoop loop;
+  tovra_core::runtime::App app{loop};
+  tovra_test::Process client;
+  xcb_window_t window = 0;
+  xcb_atom_t name = 0, utf8 = 0;
+  std::unique_ptr<tovra_linux::LinuxPlatform> platform;
+  tovra_core::runtime::Handle<tovra_core::desktop::Desktop> desktop;
+};
+
+Bench& bench() {
+  static Bench b;
+  return b;
+}
+
+void BM_FiveHundredTitleChanges(benchmark::State& state) {
+  auto& b = bench();
+  const pid_t wm = b.x.window_manager_pid();
+  int round = 0;
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    const double ours_before = own_cpu_seconds(), theirs_before = cpu_seconds_of(wm);
+    for (int i = 1; i <= kChanges; ++i) {
+      if (!b.rename("renamed " + std::to_string(round) + "." + std::to_string(i))) {
+        state.SkipWithError("the model did not list the new title");
+        return;
+      }
+    }
+    ours += own_cpu_seconds() - ours_before;
+    theirs += cpu_seconds_of(wm) - theirs_before;
+    ++round;
+  }
+  state.counters["tovra_cpu_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
+  state.counters["openbox_cpu_s"] = benchmark::Counter(theirs, benchmark::Counter::kAvgIterations);
+  state.counters["tovra_share"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_FiveHundredTitleChanges)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
