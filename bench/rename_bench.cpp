@@ -1,11 +1,15 @@
 // A renamed window on a private desktop (Xvfb with openbox, one test client): 500
 // changes of its _NET_WM_NAME, each followed until the model lists the new title, with
-// the CPU time this process spends on them (the backend and the desktop model) beside
-// the CPU time openbox spends on the same changes, both read in the same run.
+// the CPU time of our main thread (the backend and the desktop model; the titles are set
+// from another thread on a connection of its own, as the client would) beside the CPU
+// time openbox spends on the same changes, both read in the same run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -28,7 +32,7 @@ constexpr auto kBatch = std::chrono::milliseconds(50);
 
 double own_cpu_seconds() {
   rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  getrusage(RUSAGE_THREAD, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -77,12 +81,9 @@ struct Bench {
       return std::string();
     });
   }
-  // Sets the title as the client would (from the probe connection) and turns the loop
-  // until the model lists it: the event, the batch, the model's refresh of the window.
-  bool rename(const std::string& title) {
-    xcb_change_property(x.probe(), XCB_PROP_MODE_REPLACE, window, name, utf8, 8,
-                        static_cast<std::uint32_t>(title.size()), title.data());
-    xcb_flush(x.probe());
+  // Turns the loop until the model lists the title: the event, the batch, the model's
+  // refresh of the window.
+  bool follow(const std::string& title) {
     return loop.run_until(
         [&] {
           loop.advance(kBatch);
@@ -111,16 +112,40 @@ void BM_FiveHundredTitleChanges(benchmark::State& state) {
   const pid_t wm = b.x.window_manager_pid();
   int round = 0;
   double ours = 0, theirs = 0;
+  auto title = [](int round, int i) { return "renamed " + std::to_string(round) + "." + std::to_string(i); };
   for (auto _ : state) {
-    const double ours_before = own_cpu_seconds(), theirs_before = cpu_seconds_of(wm);
-    for (int i = 1; i <= kChanges; ++i) {
-      if (!b.rename("renamed " + std::to_string(round) + "." + std::to_string(i))) {
-        state.SkipWithError("the model did not list the new title");
-        return;
+    // The setter: a connection of its own on another thread, one change at a time, the
+    // next once the main thread has seen the last one listed.
+    std::mutex lock;
+    std::condition_variable turn;
+    int seen = 0;
+    std::thread setter([&, round] {
+      xcb_connection_t* c = xcb_connect(b.x.display().c_str(), nullptr);
+      for (int i = 1; i <= kChanges; ++i) {
+        const auto t = title(round, i);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, b.window, b.name, b.utf8, 8, static_cast<std::uint32_t>(t.size()),
+                            t.data());
+        xcb_flush(c);
+        std::unique_lock<std::mutex> held(lock);
+        turn.wait(held, [&] { return seen >= i; });
       }
+      xcb_disconnect(c);
+    });
+    const double ours_before = own_cpu_seconds(), theirs_before = cpu_seconds_of(wm);
+    bool listed = true;
+    for (int i = 1; i <= kChanges && listed; ++i) {
+      listed = b.follow(title(round, i));
+      std::lock_guard<std::mutex> held(lock);
+      seen = listed ? i : kChanges;
+      turn.notify_one();
     }
     ours += own_cpu_seconds() - ours_before;
     theirs += cpu_seconds_of(wm) - theirs_before;
+    setter.join();
+    if (!listed) {
+      state.SkipWithError("the model did not list the new title");
+      return;
+    }
     ++round;
   }
   state.counters["tovra_cpu_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
