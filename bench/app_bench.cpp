@@ -83,7 +83,7 @@ struct LargeDesktop {
   std::size_t window_count() {
     return app.read(model.desktop, [](const desktop::Desktop& d) {
       std::size_t n = 0;
-      for (const auto& e : d.apps) n += e.windows.size();
+      for (const auto& e : d.apps()) n += e.windows.size();
       return n;
     });
   }
@@ -93,7 +93,7 @@ struct LargeDesktop {
 void BM_PanelContentItems(benchmark::State& state) {
   LargeDesktop desktop;
   const auto design = tovra::theme::Design::from(tovra::theme::Brightness::Light, std::nullopt, false);
-  const auto id = desktop.app.read(desktop.model.desktop, [](const desktop::Desktop& d) { return d.screens[0].display_id; });
+  const auto id = desktop.app.read(desktop.model.desktop, [](const desktop::Desktop& d) { return d.screens()[0].display_id; });
   std::size_t tiles = 0;
   for (auto _ : state) {
     auto items = tovra::panel::panel_items(desktop.model, id, design, platform::Side::Right);
@@ -109,7 +109,7 @@ BENCHMARK(BM_PanelContentItems)->Unit(benchmark::kMillisecond);
 void BM_PanelRebuild(benchmark::State& state) {
   qt();
   LargeDesktop desktop;
-  const auto id = desktop.app.read(desktop.model.desktop, [](const desktop::Desktop& d) { return d.screens[0].display_id; });
+  const auto id = desktop.app.read(desktop.model.desktop, [](const desktop::Desktop& d) { return d.screens()[0].display_id; });
   QWidget host;
   host.resize(250, 1000);
   tovra::panel::EdgePanel panel(desktop.model, id, &host);

@@ -132,12 +132,16 @@ struct World {
       }
     }
     drain();
-    desktop = Desktop::start(app, platform);
-    app.update(desktop, [](Desktop& d, DesktopContext&) {
-      d.reconcile_timer.reset();
-      d.badges_timer.reset();
-    });
+    restart();
     drain();
+  }
+
+  // A Desktop started afresh on the simulation, its periodic timers stopped; its
+  // start-up jobs are left queued.
+  void restart() {
+    desktop = {};
+    desktop = Desktop::start(app, platform);
+    app.update(desktop, [](Desktop& d, DesktopContext&) { d.pause_periodic(); });
   }
 
   // Runs everything that is due, the job passes included, until the queue is empty.
@@ -147,7 +151,7 @@ struct World {
         if (passes) passes->push_back(ran);
       });
       if (!desktop) return;
-      bool idle = app.read(desktop, [](const Desktop& d) { return d.jobs.empty() && !d.scan_timer; });
+      bool idle = app.read(desktop, [](const Desktop& d) { return d.jobs().empty() && !d.pass_pending(); });
       if (idle) return;
     }
   }
@@ -163,14 +167,14 @@ void BM_SyncApplications(benchmark::State& state) {
   for (auto _ : state) {
     w.app.update(w.desktop, [](Desktop& d, DesktopContext&) {
       d.sync_applications(d.system().window_ids_by_process());
-      benchmark::DoNotOptimize(d.apps.data());
+      benchmark::DoNotOptimize(d.apps().data());
     });
   }
 }
 BENCHMARK(BM_SyncApplications)->Unit(benchmark::kMillisecond);
 
-// A full refresh of a model that knows nothing yet (as when Accessibility is granted),
-// worked off to the end in passes between which the loop runs: every application is
+// A full refresh of a model that has just started and listed nothing yet (as when
+// Accessibility is granted right after start-up), worked off to the end in passes between which the loop runs: every application is
 // listed, its windows on other Spaces searched for and its icon rendered.
 void BM_FullRefresh(benchmark::State& state) {
   auto& w = world();
@@ -179,12 +183,7 @@ void BM_FullRefresh(benchmark::State& state) {
   Duration longest_cpu{};
   for (auto _ : state) {
     state.PauseTiming();
-    w.app.update(w.desktop, [](Desktop& d, DesktopContext&) {
-      d.apps.clear();
-      d.icons.clear();
-      d.unmatched.clear();
-      d.cooldown.clear();
-    });
+    w.restart();
     state.ResumeTiming();
     std::vector<Ran> lengths;
     w.app.update(w.desktop, [](Desktop& d, DesktopContext& cx) { d.refresh(cx); });
@@ -237,7 +236,7 @@ void BM_FollowFirst(benchmark::State& state) {
   auto& w = world();
   for (auto _ : state) {
     state.PauseTiming();
-    w.app.update(w.desktop, [](Desktop& d, DesktopContext&) { d.watcher->retain({}); });
+    w.app.update(w.desktop, [](Desktop& d, DesktopContext&) { d.watcher()->retain({}); });
     state.ResumeTiming();
     w.app.update(w.desktop, [](Desktop& d, DesktopContext&) { d.follow(); });
   }
@@ -264,10 +263,10 @@ void BM_Flush(benchmark::State& state) {
   auto& w = world();
   for (auto _ : state) {
     state.PauseTiming();
-    w.app.update(w.desktop, [&](Desktop& d, DesktopContext&) {
+    w.app.update(w.desktop, [&](Desktop& d, DesktopContext& cx) {
       for (std::size_t i = 0; i < 1000; ++i) {
         const auto& [pid, id] = w.windows[i * 4];
-        d.pending.insert(platform::Change::window_changed(pid, id));
+        d.apply(platform::Change::window_changed(pid, id), cx);
       }
     });
     state.ResumeTiming();

@@ -55,7 +55,7 @@ struct Bench {
   }
   bool knows_window() {
     return app.read(desktop, [&](const tovra_core::desktop::Desktop& d) {
-      for (const auto& e : d.apps)
+      for (const auto& e : d.apps())
         for (const auto& w : e.windows)
           if (w.id == window) return true;
       return false;

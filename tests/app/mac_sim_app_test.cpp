@@ -7,12 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "fake_desktop.h"
-#include "sim/mac_system.h"
+#include "mac_sim_fixture.h"
 #include "tovra/permission/permission_view.h"
-#include "tovra/windows/panel_windows.h"
-#include "tovra_macos/platform/mac_platform.h"
-#include "x_app.h"
 
 namespace tovra_test {
 namespace {
@@ -22,44 +18,13 @@ using tovra_core::runtime::App;
 using tovra_core::runtime::milliseconds;
 using tovra_core::runtime::VirtualLoop;
 
-class MacSimApp : public ::testing::Test {
+class MacSimApp : public MacSimFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(x.ok());
-    qt_application(x);
-  }
-  void TearDown() override {
-    windows.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
-  // Starts the model and the panel windows on the simulated system.
-  void start() {
-    model = start_model(app, platform);
-    loop.run_until_idle();
-    const auto screens = app.read(model.desktop, [](const tovra_core::desktop::Desktop& d) { return d.screens; });
-    windows = std::make_unique<PanelWindows>(model, screens, Side::Right);
-    settle();
-  }
-  void settle() {
-    for (int turn = 0; turn < 3; ++turn) {
-      loop.run_until_idle();
-      QCoreApplication::processEvents();
-    }
-  }
+  void start() { start_host(); }
   tovra::panel::EdgePanel* edge() {
     return windows->panels().empty() ? nullptr : PanelWindows::edge_panel_of(windows->panels()[0]);
   }
   QWidget* window() { return windows->panels().at(0).window.data(); }
-
-  XSession& x = XSession::shared();
-  VirtualLoop loop;
-  App app{loop};
-  tovra_macos::sim::MacSystem sim{app, loop};
-  tovra_macos::MacPlatform platform;
-  std::uint32_t display = sim.add_display({0, 0, 1280, 800}, 1.0);
-  tovra::Model model;
-  std::unique_ptr<PanelWindows> windows;
 };
 
 TEST_F(MacSimApp, PermissionPromptUntilAccessibilityIsGrantedThenTheRows) {

@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_desktop.h"
-#include "sim/mac_system.h"
+#include "mac_sim_fixture.h"
 #include "tovra/preview/preview_content.h"
 #include "tovra/windows/overlays.h"
-#include "tovra/windows/panel_windows.h"
 #include "tovra/windows/preview_window.h"
 #include "tovra_core/runtime/diagnostics.h"
-#include "tovra_macos/platform/mac_platform.h"
-#include "x_app.h"
 
 namespace tovra_test {
 namespace {
@@ -28,40 +24,20 @@ using tovra_core::runtime::App;
 using tovra_core::runtime::milliseconds;
 using tovra_core::runtime::VirtualLoop;
 
-class MacSimPreview : public ::testing::Test {
+class MacSimPreview : public MacSimFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(x.ok());
-    qt_application(x);
-  }
-  void TearDown() override {
-    windows.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-
   // Starts the model with the hover trigger and the window host.
   void start() {
-    model = start_model(app, platform);
-    app.update(model.settings, [](tovra_core::settings::Settings& s, auto&) {
-      s.preview_trigger = tovra_core::settings::PreviewTrigger::Hover;
+    start_host([this] {
+      app.update(model.settings, [](tovra_core::settings::Settings& s, auto&) {
+        s.preview_trigger = tovra_core::settings::PreviewTrigger::Hover;
+      });
     });
-    loop.run_until_idle();
-    const auto screens = app.read(model.desktop, [](const tovra_core::desktop::Desktop& d) { return d.screens; });
-    windows = std::make_unique<PanelWindows>(model, screens, Side::Right);
-    settle();
-  }
-  // Lets posted work, capture answers and Qt's own turns run.
-  void settle() {
-    for (int turn = 0; turn < 3; ++turn) {
-      sim.finish_capture_work();
-      loop.run_until_idle();
-      QCoreApplication::processEvents();
-    }
   }
   Window window_record(std::uint32_t id) {
     Window found;
     app.read(model.desktop, [&](const tovra_core::desktop::Desktop& d) {
-      for (const auto& entry : d.apps)
+      for (const auto& entry : d.apps())
         for (const auto& w : entry.windows)
           if (w.id == id) found = w;
     });
@@ -94,15 +70,7 @@ class MacSimPreview : public ::testing::Test {
     return w && w->isVisible() && w->geometry() == rect && w->windowOpacity() == 1.0;
   }
 
-  XSession& x = XSession::shared();
-  VirtualLoop loop;
-  App app{loop};
-  tovra_macos::sim::MacSystem sim{app, loop};
-  tovra_macos::MacPlatform platform;
-  std::uint32_t display = sim.add_display({0, 0, 1280, 800}, 1.0);
   std::int32_t mail = sim.add_app({"Mail", "com.example.Mail", "/Applications/Mail.app"});
-  tovra::Model model;
-  std::unique_ptr<PanelWindows> windows;
 };
 
 TEST_F(MacSimPreview, ThePreviewCoversTheWindowsFrameOnceTheCaptureAnswers) {

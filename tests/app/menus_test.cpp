@@ -40,7 +40,7 @@ struct MenusTest : ::testing::Test {
   }
   Window window(std::uint32_t id) const {
     return app.read(model.desktop, [&](const Desktop& d) {
-      for (const auto& entry : d.apps)
+      for (const auto& entry : d.apps())
         for (const auto& w : entry.windows)
           if (w.id == id) return w;
       return Window{};
@@ -66,12 +66,8 @@ TEST_F(MenusTest, ApplicationMenuEntriesFollowTheState) {
   EXPECT_EQ(tovra::menus::build_tovra_menu(model).labels(),
             (Labels{"Launch at Login", "Refresh", "-", "Show Window Previews\u2026", "-", "Settings\u2026", "-",
                     "Quit Tovra"}));
-  model.updates = app.create<tovra_core::updates::Updates>([this](auto&) {
-    tovra_core::updates::Updates u;
-    u.latest = "2.4.1";
-    u.platform = &platform;
-    return u;
-  });
+  model.updates = tovra_core::updates::Updates::start(app, platform);
+  app.update(model.updates, [](auto& u, auto&) { u.latest = "2.4.1"; });
   app.update(model.permissions, [](auto& p, auto&) { p.screen_recording_granted = true; });
   EXPECT_EQ(tovra::menus::build_tovra_menu(model).labels(),
             (Labels{"Launch at Login", "Refresh", "-", "Download Tovra 2 2.4.1\u2026", "Settings\u2026", "-",

@@ -29,7 +29,7 @@ class PanelWindowsTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   std::vector<Screen> screens() const {
-    return app.read(model.desktop, [](const tovra_core::desktop::Desktop& d) { return d.screens; });
+    return app.read(model.desktop, [](const tovra_core::desktop::Desktop& d) { return d.screens(); });
   }
   // Lets the window requests complete and the panels build and measure their content
   // (a request, a rebuild on the next Qt turn, a frame change).

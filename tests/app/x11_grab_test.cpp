@@ -80,7 +80,7 @@ class X11Grab : public XAppTest {
     start();
     ASSERT_TRUE(qt_wait([&] {
       return app->read(root->core().desktop, [&](const tovra_core::desktop::Desktop& d) {
-        for (const auto& entry : d.apps)
+        for (const auto& entry : d.apps())
           for (const auto& w : entry.windows)
             if (w.id == client) return true;
         return false;
@@ -104,7 +104,7 @@ class X11Grab : public XAppTest {
   }
   std::array<int, 4> visible_frame() {
     const auto f = app->read(root->core().desktop,
-                             [](const tovra_core::desktop::Desktop& d) { return d.screens.at(0).visible_frame; });
+                             [](const tovra_core::desktop::Desktop& d) { return d.screens().at(0).visible_frame; });
     return {int(f.x), int(f.y), int(f.width), int(f.height)};
   }
   const tovra::windows::OverlayState& overlays() { return root->windows().overlays().state(); }

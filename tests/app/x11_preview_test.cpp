@@ -146,7 +146,7 @@ TEST_F(X11Preview, AClickInsideThePreviewReachesTheWindowBelow) {
   // the panel stays closed.
   const auto red_window = app->read(root->model().desktop, [&](const tovra_core::desktop::Desktop& d) {
     std::optional<Window> found;
-    for (const auto& entry : d.apps)
+    for (const auto& entry : d.apps())
       for (const auto& w : entry.windows)
         if (w.id == *red_id) found = w;
     return found;

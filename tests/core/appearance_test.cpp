@@ -28,7 +28,12 @@ class AppearancePlatform : public tovra_test::NullPlatform {
     int& count;
   };
 
-  std::optional<Rgb> accent_color() override { return accent; }
+  int accent_reads = 0;
+
+  std::optional<Rgb> accent_color() override {
+    ++accent_reads;
+    return accent;
+  }
   bool reduces_motion() override { return reduce; }
   std::unique_ptr<Observer> observe_appearance(std::function<void()> callback) override {
     changed = std::move(callback);
@@ -101,10 +106,13 @@ TEST_F(AppearanceTest, AChangeReportedAfterTheEntityIsGoneDoesNothing) {
     auto handle = Appearance::start(app, platform);
     changed = platform.changed;
   }
+  ASSERT_EQ(platform.observers_alive, 0);
+  const int reads = platform.accent_reads;
   platform.accent = Rgb{1, 0, 0};
   changed();
   loop.run_until_idle();
-  SUCCEED();
+  // A refresh that ran would have read the system again.
+  EXPECT_EQ(platform.accent_reads, reads);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ class DesktopFixture : public ::testing::Test {
   std::vector<std::uint32_t> window_ids(std::int32_t pid) {
     return read([&](const Desktop& d) {
       std::vector<std::uint32_t> ids;
-      for (const auto& entry : d.apps)
+      for (const auto& entry : d.apps())
         if (entry.application.pid == pid)
           for (const auto& w : entry.windows) ids.push_back(w.id);
       return ids;
@@ -98,7 +98,7 @@ class DesktopFixture : public ::testing::Test {
   // The model's record of a window; a failure when the model does not know it.
   Window find_window(std::int32_t pid, std::uint32_t id) {
     return read([&](const Desktop& d) {
-      for (const auto& entry : d.apps)
+      for (const auto& entry : d.apps())
         if (entry.application.pid == pid)
           for (const auto& w : entry.windows)
             if (w.id == id) return w;
@@ -110,7 +110,7 @@ class DesktopFixture : public ::testing::Test {
 
   std::optional<std::string> badge(std::int32_t pid) {
     return read([&](const Desktop& d) -> std::optional<std::string> {
-      for (const auto& entry : d.apps)
+      for (const auto& entry : d.apps())
         if (entry.application.pid == pid) return entry.badge;
       return std::nullopt;
     });
@@ -118,15 +118,15 @@ class DesktopFixture : public ::testing::Test {
 
   std::set<std::uint32_t> unmatched(std::int32_t pid) {
     return read([&](const Desktop& d) {
-      auto found = d.unmatched.find(pid);
-      return found == d.unmatched.end() ? std::set<std::uint32_t>{} : found->second;
+      auto found = d.unmatched().find(pid);
+      return found == d.unmatched().end() ? std::set<std::uint32_t>{} : found->second;
     });
   }
 
   // True when a `Windows` or `Walk` job for the pid is queued.
   bool listing_queued(std::int32_t pid) {
     return read([&](const Desktop& d) {
-      return std::any_of(d.jobs.begin(), d.jobs.end(), [&](const tovra_core::desktop::Job& job) {
+      return std::any_of(d.jobs().begin(), d.jobs().end(), [&](const tovra_core::desktop::Job& job) {
         return !std::holds_alternative<tovra_core::desktop::Job::Icon>(job.work) && job.pid() == pid;
       });
     });

@@ -28,8 +28,8 @@ TEST_F(DesktopTest, ABurstOfChangesToOneWindowIsHandledOnceInOneFlush) {
   mac.move_window(window, {200, 200});
   mac.move_window(window, {300, 300});
   loop.run_until_idle();
-  EXPECT_EQ(read([](const Desktop& d) { return d.pending.size(); }), 1u);
-  EXPECT_TRUE(read([](const Desktop& d) { return d.flush_timer.has_value(); }));
+  EXPECT_EQ(read([](const Desktop& d) { return d.pending().size(); }), 1u);
+  EXPECT_TRUE(read([](const Desktop& d) { return d.flush_pending(); }));
 
   loop.advance(ms(49));
   EXPECT_EQ(frame_of(pid, window).x, 100);
@@ -37,7 +37,7 @@ TEST_F(DesktopTest, ABurstOfChangesToOneWindowIsHandledOnceInOneFlush) {
   loop.advance(ms(1));
   EXPECT_EQ(frame_of(pid, window).x, 300);
   EXPECT_EQ(notified, 1);
-  EXPECT_TRUE(read([](const Desktop& d) { return d.pending.empty() && !d.flush_timer; }));
+  EXPECT_TRUE(read([](const Desktop& d) { return d.pending().empty() && !d.flush_pending(); }));
 }
 
 TEST_F(DesktopTest, WindowsOnOtherSpacesAreSearchedForOnceAndAVainSearchIsNotRepeated) {
@@ -56,7 +56,7 @@ TEST_F(DesktopTest, WindowsOnOtherSpacesAreSearchedForOnceAndAVainSearchIsNotRep
 
   // Nothing new: reconcile asks for nothing.
   update([](Desktop& d, DesktopContext& cx) { d.reconcile(cx); });
-  EXPECT_TRUE(read([](const Desktop& d) { return d.jobs.empty(); }));
+  EXPECT_TRUE(read([](const Desktop& d) { return d.jobs().empty(); }));
 
   // A new window on the other Space starts a new search, which finds it.
   const auto later = add_window(pid, "Outbox", {other});
@@ -121,14 +121,14 @@ TEST_P(HiddenTest, AHiddenApplicationKeepsItsWindows) {
 
   // A listing against a window-server set that lacks both windows.
   update([&](Desktop& d, DesktopContext& cx) {
-    d.jobs.push_back(Job{Job::Windows{pid, {}}});
+    d.queue(Job{Job::Windows{pid, {}}}, cx);
     d.scan(cx);
   });
   EXPECT_EQ(window_ids(pid).size(), kept_by_listing ? 2u : 0u);
 
   // Back in the model; then the window server loses one of them.
   update([&](Desktop& d, DesktopContext& cx) {
-    d.jobs.push_back(Job{Job::Windows{pid, {window, stays}}});
+    d.queue(Job{Job::Windows{pid, {window, stays}}}, cx);
     d.scan(cx);
   });
   ASSERT_EQ(window_set(pid), (std::set<std::uint32_t>{window, stays}));
@@ -147,7 +147,7 @@ TEST_F(DesktopTest, ASlowListingPutsTheApplicationInCooldownFor30Seconds) {
   mac.set_request_cost(pid, ms(100));
   start();
   ASSERT_EQ(window_ids(pid).size(), 1u);
-  ASSERT_TRUE(read([&](const Desktop& d) { return d.cooldown.contains(pid); }));
+  ASSERT_TRUE(read([&](const Desktop& d) { return d.cooldown().contains(pid); }));
   mac.set_request_cost(pid, ms(0));
 
   loop.advance(std::chrono::seconds(10) - loop.now());
@@ -169,28 +169,28 @@ TEST_F(DesktopTest, CachedIconsFinishInOnePassAndASlowJobEndsIt) {
   for (int i = 0; i < 10; ++i) pids.push_back(add_app("Helper", "/Applications/Same.app"));
   const auto slow = add_app("Slow");
   add_window(slow, "Busy");
-  start();
-  ASSERT_TRUE(read([](const Desktop& d) { return d.icons.contains("/Applications/Same.app") && d.jobs.empty(); }));
+  start(/*run=*/false);
 
-  update([&](Desktop& d, DesktopContext& cx) {
-    for (auto& entry : d.apps) entry.icon.reset();
-    for (auto pid : pids) d.jobs.push_back(Job{Job::Icon{pid}});
-    d.scan(cx);
-  });
-  EXPECT_TRUE(read([](const Desktop& d) {
-    return d.jobs.empty() && !d.scan_timer &&
-           std::count_if(d.apps.begin(), d.apps.end(), [](const AppEntry& e) { return e.icon != nullptr; }) == 10;
+  // The start-up jobs: the first helper renders the shared icon, the other nine take it
+  // from the cache, all in one pass.
+  update([](Desktop& d, DesktopContext& cx) { d.scan(cx); });
+  EXPECT_TRUE(read([&](const Desktop& d) {
+    const auto shared = d.icons().find("/Applications/Same.app");
+    return shared != d.icons().end() && d.jobs().empty() && !d.pass_pending() &&
+           std::count_if(d.apps().begin(), d.apps().end(), [&](const AppEntry& e) {
+             return e.icon == shared->second && std::count(pids.begin(), pids.end(), e.application.pid) == 1;
+           }) == 10;
   }));
 
   // A listing that takes 12 ms ends the pass; the next pass is armed.
   mac.set_request_cost(slow, ms(12));
   update([&](Desktop& d, DesktopContext& cx) {
-    d.jobs.push_back(Job{Job::Windows{slow, {}}});
-    d.jobs.push_back(Job{Job::Icon{pids[0]}});
+    d.queue(Job{Job::Windows{slow, {}}}, cx);
+    d.queue(Job{Job::Icon{pids[0]}}, cx);
     d.scan(cx);
   });
   EXPECT_TRUE(read([&](const Desktop& d) {
-    return d.jobs.size() == 1 && d.jobs.front() == Job{Job::Icon{pids[0]}} && d.scan_timer.has_value();
+    return d.jobs().size() == 1 && d.jobs().front() == Job{Job::Icon{pids[0]}} && d.pass_pending();
   }));
 }
 
@@ -207,8 +207,8 @@ TEST_F(DesktopTest, AnUnfinishedSearchIsRetriedBeforeNewerJobs) {
   // Work pass by pass until the search has stopped half-way.
   auto walk_at_front = [&] {
     return read([&](const Desktop& d) -> std::optional<Job::Walk> {
-      if (d.jobs.empty()) return std::nullopt;
-      if (auto* walk = std::get_if<Job::Walk>(&d.jobs.front().work)) return *walk;
+      if (d.jobs().empty()) return std::nullopt;
+      if (auto* walk = std::get_if<Job::Walk>(&d.jobs().front().work)) return *walk;
       return std::nullopt;
     });
   };
@@ -218,13 +218,13 @@ TEST_F(DesktopTest, AnUnfinishedSearchIsRetriedBeforeNewerJobs) {
   ASSERT_GT(before->cursor, 0u);
 
   update([&](Desktop& d, DesktopContext& cx) {
-    d.jobs.push_back(Job{Job::Icon{second}});
+    d.queue(Job{Job::Icon{second}}, cx);
     d.scan(cx);
   });
   const auto after = walk_at_front();
   ASSERT_TRUE(after);
   EXPECT_GT(after->cursor, before->cursor);
-  EXPECT_TRUE(read([&](const Desktop& d) { return d.jobs.back() == Job{Job::Icon{second}}; }));
+  EXPECT_TRUE(read([&](const Desktop& d) { return d.jobs().back() == Job{Job::Icon{second}}; }));
 }
 
 TEST_F(DesktopTest, ASpaceChangeRereadsTheSpacesOfEveryWindow) {
@@ -238,7 +238,7 @@ TEST_F(DesktopTest, ASpaceChangeRereadsTheSpacesOfEveryWindow) {
   mac.set_window_spaces(window, {first, other});
   mac.set_current_space(other);
   loop.advance(ms(50));
-  EXPECT_EQ(read([&](const Desktop& d) { return d.showing.at(mac.display_identifier(display)); }), other);
+  EXPECT_EQ(read([&](const Desktop& d) { return d.showing().at(mac.display_identifier(display)); }), other);
   EXPECT_EQ(find_window(pid, window).spaces, (std::vector<std::uint64_t>{first, other}));
 }
 
@@ -282,7 +282,7 @@ TEST_F(DesktopTest, AccessibilityGrantedReadsEverythingAgain) {
   start_with_permissions();
   // Without the permission no search for windows on other Spaces starts.
   EXPECT_TRUE(window_ids(pid).empty());
-  EXPECT_FALSE(read([&](const Desktop& d) { return d.unmatched.contains(pid); }));
+  EXPECT_FALSE(read([&](const Desktop& d) { return d.unmatched().contains(pid); }));
 
   mac.set_trusted(true);
   loop.advance(std::chrono::seconds(1));
@@ -292,7 +292,7 @@ TEST_F(DesktopTest, AccessibilityGrantedReadsEverythingAgain) {
 TEST_F(DesktopTest, LaunchedAndQuitApplicationsComeAndGoWithTheirSearchState) {
   const auto other = mac.add_space(display);
   start();
-  EXPECT_TRUE(read([](const Desktop& d) { return d.apps.empty(); }));
+  EXPECT_TRUE(read([](const Desktop& d) { return d.apps().empty(); }));
 
   const auto pid = add_app("Mail", "/Applications/Mail.app");
   add_window(pid, "Inbox");
@@ -300,11 +300,11 @@ TEST_F(DesktopTest, LaunchedAndQuitApplicationsComeAndGoWithTheirSearchState) {
   loop.advance(ms(50));
   EXPECT_EQ(window_ids(pid).size(), 1u);
   EXPECT_EQ(unmatched(pid).size(), 1u);
-  EXPECT_TRUE(read([&](const Desktop& d) { return d.apps.size() == 1 && d.apps[0].icon != nullptr; }));
+  EXPECT_TRUE(read([&](const Desktop& d) { return d.apps().size() == 1 && d.apps()[0].icon != nullptr; }));
 
   mac.quit_app(pid);
   loop.advance(ms(50));
-  EXPECT_TRUE(read([&](const Desktop& d) { return d.apps.empty() && d.unmatched.empty() && d.icons.empty(); }));
+  EXPECT_TRUE(read([&](const Desktop& d) { return d.apps().empty() && d.unmatched().empty() && d.icons().empty(); }));
 }
 
 TEST_F(DesktopTest, TheFocusedWindowIsKnownOnlyForTheActiveApplication) {
@@ -320,7 +320,7 @@ TEST_F(DesktopTest, TheFocusedWindowIsKnownOnlyForTheActiveApplication) {
   loop.advance(ms(50));
   auto focused = [&](std::int32_t pid) {
     return read([&](const Desktop& d) -> std::optional<std::uint32_t> {
-      for (const auto& entry : d.apps)
+      for (const auto& entry : d.apps())
         if (entry.application.pid == pid) return entry.focused;
       return std::nullopt;
     });
@@ -335,15 +335,15 @@ TEST_F(DesktopTest, TheFocusedWindowIsKnownOnlyForTheActiveApplication) {
   mac.activate_app(notes);
   loop.advance(ms(50));
   EXPECT_EQ(focused(mail), std::nullopt);
-  EXPECT_TRUE(read([&](const Desktop& d) { return d.apps.size() == 2 && d.apps[1].application.active; }));
+  EXPECT_TRUE(read([&](const Desktop& d) { return d.apps().size() == 2 && d.apps()[1].application.active; }));
 }
 
 TEST_F(DesktopTest, AScreenChangeReadsTheScreensAgain) {
   start();
-  ASSERT_EQ(read([](const Desktop& d) { return d.screens.size(); }), 1u);
+  ASSERT_EQ(read([](const Desktop& d) { return d.screens().size(); }), 1u);
   const auto second = mac.add_display({1440, 0, 1920, 1080});
   loop.advance(ms(50));
-  EXPECT_EQ(read([](const Desktop& d) { return d.screens.size(); }), 2u);
+  EXPECT_EQ(read([](const Desktop& d) { return d.screens().size(); }), 2u);
   EXPECT_TRUE(read([&](const Desktop& d) { return d.screen(second).has_value(); }));
   // The new screen's Space is known too.
   EXPECT_TRUE(read([&](const Desktop& d) { return d.showing_on(mac.display_identifier(second)).has_value(); }));
@@ -356,13 +356,13 @@ TEST_F(DesktopTest, NoPassIsArmedWithoutJobsOrWhileOneIsPending) {
   EXPECT_EQ(loop.pending_timers(), timers);
 
   update([&](Desktop& d, DesktopContext& cx) {
-    d.jobs.push_back(Job::icon(4242));
+    d.queue(Job::icon(4242), cx);
     d.schedule_scan(cx);
     d.schedule_scan(cx);
   });
   EXPECT_EQ(loop.pending_timers(), timers + 1);
   loop.run_until_idle();
-  EXPECT_TRUE(read([](const Desktop& d) { return d.jobs.empty() && !d.scan_timer; }));
+  EXPECT_TRUE(read([](const Desktop& d) { return d.jobs().empty() && !d.pass_pending(); }));
 }
 
 // --- Queries -------------------------------------------------------------------------
@@ -399,11 +399,12 @@ TEST_F(DesktopTest, WindowsOfASpaceSortByApplicationTitleAndId) {
   const auto nowhere = add_window(idle, "Float");
   start();
   // A window on no Space at all stays in its entry but in no Space's list.
-  update([&](Desktop& d, DesktopContext&) {
-    for (auto& entry : d.apps)
-      for (auto& w : entry.windows)
-        if (w.id == nowhere) w.spaces.clear();
+  mac.set_window_spaces(nowhere, {});
+  update([](Desktop& d, DesktopContext& cx) {
+    d.apply(tovra_core::platform::Change::space_changed(), cx);
+    d.flush(cx);
   });
+  ASSERT_TRUE(find_window(idle, nowhere).spaces.empty());
 
   auto listed = [&](std::uint64_t id) {
     return read([&](const Desktop& d) {
@@ -466,7 +467,7 @@ TEST_F(DesktopTest, SwitchingSpaces) {
   start();
   auto space = [&](std::uint64_t id) {
     return read([&](const Desktop& d) {
-      for (const auto& s : d.spaces)
+      for (const auto& s : d.spaces())
         if (s.id == id) return s;
       tovra_core::platform::Space gone;
       gone.index = 7;
@@ -498,7 +499,7 @@ TEST_F(DesktopTest, SwitchingSpaces) {
   loop.advance(ms(50));
   EXPECT_EQ(mac.current_space(display), second);
   EXPECT_TRUE(read([&](const Desktop& d) { return d.is_showing(d.showing_on(mac.display_identifier(display)).value()) &&
-                                                   d.showing.at(mac.display_identifier(display)) == second; }));
+                                                   d.showing().at(mac.display_identifier(display)) == second; }));
 }
 
 TEST_F(DesktopTest, CarryingAWindowToASpaceWithoutAShortcutReleasesItWhereItIs) {
@@ -509,7 +510,7 @@ TEST_F(DesktopTest, CarryingAWindowToASpaceWithoutAShortcutReleasesItWhereItIs) 
   const auto pid = add_app("Mail");
   const auto window = add_window(pid, "Inbox");
   start();
-  const auto target = read([&](const Desktop& d) { return d.spaces.at(2); });
+  const auto target = read([&](const Desktop& d) { return d.spaces().at(2); });
   ASSERT_EQ(target.id, third);
 
   auto record = find_window(pid, window);
@@ -531,7 +532,7 @@ TEST_F(DesktopTest, CarryingAWindowToAnotherSpaceMovesItThere) {
   const auto pid = add_app("Mail");
   const auto window = add_window(pid, "Inbox");
   start();
-  const auto target = read([&](const Desktop& d) { return d.spaces.at(1); });
+  const auto target = read([&](const Desktop& d) { return d.spaces().at(1); });
 
   auto record = find_window(pid, window);
   update([&](Desktop& d, DesktopContext& cx) { d.move_to_space(record, target, cx); });

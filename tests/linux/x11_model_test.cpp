@@ -42,14 +42,14 @@ class X11Model : public ::testing::Test {
   std::set<std::uint32_t> model_windows() {
     return app.read(*desktop, [](const Desktop& d) {
       std::set<std::uint32_t> ids;
-      for (const auto& entry : d.apps)
+      for (const auto& entry : d.apps())
         for (const auto& w : entry.windows) ids.insert(w.id);
       return ids;
     });
   }
   std::optional<std::string> model_title(std::uint32_t id) {
     return app.read(*desktop, [id](const Desktop& d) -> std::optional<std::string> {
-      for (const auto& entry : d.apps)
+      for (const auto& entry : d.apps())
         for (const auto& w : entry.windows)
           if (w.id == id) return w.title;
       return std::nullopt;
@@ -72,7 +72,7 @@ class X11Model : public ::testing::Test {
   // Turns the loop (without moving time) until the change waits in the model's pending set.
   bool arrives(const Change& change) {
     return loop.run_until([&] {
-      return app.read(*desktop, [&](const Desktop& d) { return d.pending.count(change) > 0; });
+      return app.read(*desktop, [&](const Desktop& d) { return d.pending().count(change) > 0; });
     });
   }
 
@@ -106,7 +106,7 @@ TEST_F(X11Model, ListsExactlyTheRealWindowsAndFollowsThemWithinOneFlush) {
   start();
   EXPECT_TRUE(settle([&] { return model_windows() == server_windows(); }));
   EXPECT_EQ(model_windows().size(), 4u);
-  const auto apps = app.read(*desktop, [](const Desktop& d) { return d.apps.size(); });
+  const auto apps = app.read(*desktop, [](const Desktop& d) { return d.apps().size(); });
   EXPECT_EQ(apps, 3u);
 
   // A new window: it arrives as a change and is listed at the flush that follows.

@@ -9,8 +9,7 @@ bool differs(const std::optional<platform::Rgb>& accent_a, bool reduces_a, const
 
 runtime::Handle<Appearance> Appearance::start(runtime::App& app, platform::Platform& platform) {
   return app.create<Appearance>([&](Cx& cx) {
-    Appearance a;
-    a.platform = &platform;
+    Appearance a(platform);
     // The platform may call this from any thread, so it only posts; the refresh runs on
     // the main thread as an update, and not at all once the entity is gone.
     a.observer = platform.observe_appearance([&app, poster = app.poster(), weak = cx.weak()] {
@@ -25,8 +24,8 @@ runtime::Handle<Appearance> Appearance::start(runtime::App& app, platform::Platf
 }
 
 void Appearance::refresh(Cx& cx) {
-  const auto accent_now = platform->accent_color();
-  const bool reduces_now = platform->reduces_motion();
+  const auto accent_now = system().accent_color();
+  const bool reduces_now = system().reduces_motion();
   if (!differs(accent, reduces_motion, accent_now, reduces_now)) return;
   accent = accent_now;
   reduces_motion = reduces_now;

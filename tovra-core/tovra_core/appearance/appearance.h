@@ -20,8 +20,6 @@ struct Appearance {
   // change notification.
   std::unique_ptr<platform::Observer> observer;
 
-  platform::Platform* platform = nullptr;
-
   // Creates the entity: starts observing appearance changes (each change, reported from
   // any thread, posts a `refresh` to the main thread) and reads both values.
   static runtime::Handle<Appearance> start(runtime::App& app, platform::Platform& platform);
@@ -29,6 +27,14 @@ struct Appearance {
   // Reads both values again; stores them and notifies only when the accent's presence,
   // one of its components, or the reduce-motion flag differs from what is stored.
   void refresh(Cx& cx);
+
+  // The platform the entity was started with.
+  platform::Platform& system() const { return *system_; }
+
+ private:
+  explicit Appearance(platform::Platform& platform) : system_(&platform) {}
+
+  platform::Platform* system_;
 };
 
 // True when the two readings differ in a way views must see (exact comparison).

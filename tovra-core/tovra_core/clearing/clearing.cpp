@@ -12,7 +12,7 @@ bool contains(const platform::Frame& f, double x, double y) {
 
 std::vector<Clear> clears(const desktop::Desktop& desktop, bool right) {
   std::vector<Clear> out;
-  for (const auto& screen : desktop.screens) {
+  for (const auto& screen : desktop.screens()) {
     const auto space = desktop.showing_on(screen.uuid);
     if (!space) continue;
     const auto& sf = screen.frame;
@@ -23,7 +23,7 @@ std::vector<Clear> clears(const desktop::Desktop& desktop, bool right) {
       const auto& f = w.frame;
       const double cx = f.x + f.width / 2, cy = f.y + f.height / 2;
       const platform::Screen* home = nullptr;
-      for (const auto& s : desktop.screens) {
+      for (const auto& s : desktop.screens()) {
         if (contains(s.frame, cx, cy)) {
           home = &s;
           break;

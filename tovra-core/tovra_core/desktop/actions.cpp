@@ -68,10 +68,10 @@ void Desktop::move_to_space(const platform::Window& window, const platform::Spac
 }
 
 bool Desktop::refresh_badges() {
-  badges = system().badges();
+  badges_ = system().badges();
   bool changed = false;
-  for (auto& entry : apps) {
-    auto badge = badge_of(entry, badges);
+  for (auto& entry : apps_) {
+    auto badge = badge_of(entry, badges_);
     if (badge != entry.badge) {
       entry.badge = std::move(badge);
       changed = true;

@@ -3,16 +3,16 @@
 // the running applications with their windows, icons and Dock badges.
 //
 // It is kept current on the main thread by three means:
-// - changes from the platform's Watcher, collected in `pending` and flushed 50 ms after
-//   the first one;
+// - changes from the platform's Watcher, collected in `pending()` and flushed 50 ms
+//   after the first one;
 // - a queue of jobs (window listings, the search for windows on other Spaces, icons)
 //   worked off in passes of at most 8 ms, between which the main loop runs;
 // - two 5 s timers: `reconcile` against the window server's list, and the badges.
 //
-// Views read the fields and the queries below; nothing outside this module changes
-// the model except through the actions. Every method that changes the model runs
-// inside an update of the entity and takes its Context; after a change that views
-// must see, the entity notifies.
+// Its state is private: views and tests read it through the read-only accessors and the
+// queries below, and change it only through the operations. Every operation that
+// changes the model runs inside an update of the entity and takes its Context; after a
+// change that views must see, the entity notifies.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -67,25 +67,25 @@ class Desktop {
   static runtime::Handle<Desktop> start(runtime::App& app, platform::Platform& platform,
                                         const runtime::Handle<permissions::Permissions>& permissions = {});
 
-  // --- Fields (read by views; changed only by the methods below) ---------------------
-  std::optional<runtime::Timer> scan_timer;       // a job pass is pending
-  std::optional<runtime::Timer> flush_timer;      // a flush of `pending` is pending
-  std::optional<runtime::Timer> reconcile_timer;  // the next `reconcile`
-  std::optional<runtime::Timer> badges_timer;     // the next badge refresh
-  std::vector<platform::Screen> screens;          // in the platform's order
-  std::vector<platform::Space> spaces;            // every Space of every screen
-  std::map<std::string, std::uint64_t> showing;   // screen UUID → id of its shown Space
-  std::vector<AppEntry> apps;                     // in the platform's order; one per pid
-  std::deque<Job> jobs;                           // work still to do, oldest first
-  std::unordered_set<platform::Change, platform::ChangeHash> pending;  // not yet flushed
+  // --- State (read-only) -------------------------------------------------------------
+  const std::vector<platform::Screen>& screens() const { return screens_; }  // in the platform's order
+  const std::vector<platform::Space>& spaces() const { return spaces_; }     // every Space of every screen
+  // Screen UUID → id of its shown Space.
+  const std::map<std::string, std::uint64_t>& showing() const { return showing_; }
+  const std::vector<AppEntry>& apps() const { return apps_; }  // in the platform's order; one per pid
+  const std::deque<Job>& jobs() const { return jobs_; }         // work still to do, oldest first
+  // Changes not yet flushed.
+  const std::unordered_set<platform::Change, platform::ChangeHash>& pending() const { return pending_; }
   // Per pid, the window-server ids that the last complete search matched to nothing.
-  std::map<std::int32_t, std::set<std::uint32_t>> unmatched;
+  const std::map<std::int32_t, std::set<std::uint32_t>>& unmatched() const { return unmatched_; }
   // Per pid, the instant until which its `Windows` jobs are dropped.
-  std::map<std::int32_t, runtime::Instant> cooldown;
-  std::map<std::string, IconBytes> icons;  // by icon key
-  platform::BadgeMap badges;               // the last Dock badge map
-  std::unique_ptr<platform::Watcher> watcher;
-  runtime::Subscription granted;  // to the Granted events of Permissions
+  const std::map<std::int32_t, runtime::Instant>& cooldown() const { return cooldown_; }
+  const std::map<std::string, IconBytes>& icons() const { return icons_; }  // by icon key
+  const platform::BadgeMap& badges() const { return badges_; }              // the last Dock badge map
+  bool pass_pending() const { return scan_timer_.has_value(); }             // a job pass is armed
+  bool flush_pending() const { return flush_timer_.has_value(); }           // a flush of `pending()` is armed
+  // The Watcher the entity registers with; null when the platform offers none.
+  platform::Watcher* watcher() const { return watcher_.get(); }
 
   // The platform the entity was started with.
   platform::Platform& system() const { return *system_; }
@@ -98,18 +98,23 @@ class Desktop {
   void apply(const platform::Change& change, DesktopContext& cx);
   // Arms a job pass on the next turn, unless one is pending or there are no jobs.
   void schedule_scan(DesktopContext& cx);
+  // Queues the job behind the others and arms a pass (`schedule_scan`).
+  void queue(Job job, DesktopContext& cx);
+  // Stops the periodic reconcile and badge timers until `schedule_reconcile` and
+  // `schedule_badges` arm them again (for measurements that want only the jobs).
+  void pause_periodic();
   // Arms `reconcile` in 5 s; it re-arms itself.
   void schedule_reconcile(DesktopContext& cx);
   // Arms the badge refresh in 5 s; it notifies on a change and re-arms itself.
   void schedule_badges(DesktopContext& cx);
 
   // --- Passes --------------------------------------------------------------------------
-  // Makes `apps` match the running applications, keeping the windows, badge and icon
+  // Makes `apps()` match the running applications, keeping the windows, badge and icon
   // of known pids; queues `Windows` (with the pid's set of `ids`) and `Icon` jobs for
-  // new pids; forgets `unmatched`, `cooldown` and icons of gone applications. Neither
-  // notifies nor arms a pass.
+  // new pids; forgets `unmatched()`, `cooldown()` and icons of gone applications.
+  // Neither notifies nor arms a pass.
   void sync_applications(const platform::WindowIds& ids);
-  // Reads `spaces` and `showing` again.
+  // Reads `spaces()` and `showing()` again.
   void rescan_spaces();
   // Registers the applications and their windows with the Watcher; drops observers of
   // gone applications.
@@ -117,7 +122,8 @@ class Desktop {
   // One job pass of at most 8 ms (a single slow job may overrun it); arms the next
   // pass while jobs remain; notifies when it changed anything.
   void scan(DesktopContext& cx);
-  // Handles every pending change once, then registers, arms a pass and notifies.
+  // Handles every pending change once (an armed flush is dropped: it has nothing left
+  // to do), then registers, arms a pass and notifies.
   void flush(DesktopContext& cx);
   // Compares the model with the window server and queues `Windows` jobs where they
   // disagree; notifies when it queued work or the applications changed.
@@ -132,7 +138,7 @@ class Desktop {
   // The first screen whose frame contains the window's centre (left and top edges in,
   // right and bottom edges out); none when no screen does.
   std::optional<platform::Screen> screen_of(const platform::Window& window) const;
-  // The Spaces of the screen, in `spaces` order.
+  // The Spaces of the screen, in `spaces()` order.
   std::vector<platform::Space> spaces_of(const std::string& uuid) const;
   // The same without full-screen Spaces.
   std::vector<platform::Space> desktops_of(const std::string& uuid) const;
@@ -174,7 +180,44 @@ class Desktop {
  private:
   explicit Desktop(platform::Platform& platform) : system_(&platform) {}
 
+  // The job pass's steps (scan.cpp). Each runs one job and says how the pass goes on.
+  enum class Next {
+    Continue,        // go on with the next job if time is left
+    ContinueAtOnce,  // go on with the next job without a time check (the job was dropped)
+    EndPass,         // stop this pass now
+  };
+  struct Pass {
+    runtime::Instant start;
+    bool changed = false;
+  };
+  Next run(Job& job, Pass& pass, runtime::App& app);
+  Next run_windows(Job::Windows& job, Pass& pass, runtime::App& app);
+  Next run_walk(Job::Walk& job, Pass& pass, runtime::App& app);
+  Next run_icon(Job::Icon& job, Pass& pass);
+  // Queues a search for the pid's window-server ids that accessibility did not list,
+  // unless one is queued or the last complete search already missed the same ids.
+  void queue_search(const AppEntry& entry, const std::set<std::uint32_t>& ids);
+  // Registers and notifies after a pass that changed the model; arms the next pass
+  // while jobs remain.
+  void end_pass(const Pass& pass, DesktopContext& cx);
+
   platform::Platform* system_;
+  std::optional<runtime::Timer> scan_timer_;       // a job pass is pending
+  std::optional<runtime::Timer> flush_timer_;      // a flush of `pending_` is pending
+  std::optional<runtime::Timer> reconcile_timer_;  // the next `reconcile`
+  std::optional<runtime::Timer> badges_timer_;     // the next badge refresh
+  std::vector<platform::Screen> screens_;
+  std::vector<platform::Space> spaces_;
+  std::map<std::string, std::uint64_t> showing_;
+  std::vector<AppEntry> apps_;
+  std::deque<Job> jobs_;
+  std::unordered_set<platform::Change, platform::ChangeHash> pending_;
+  std::map<std::int32_t, std::set<std::uint32_t>> unmatched_;
+  std::map<std::int32_t, runtime::Instant> cooldown_;
+  std::map<std::string, IconBytes> icons_;
+  platform::BadgeMap badges_;
+  std::unique_ptr<platform::Watcher> watcher_;
+  runtime::Subscription granted_;  // to the Granted events of Permissions
 };
 
 // The deferred-work pattern for the Desktop: after `delay`, updates the entity with

@@ -10,8 +10,9 @@ void Desktop::flush(DesktopContext& cx) {
   using Kind = platform::Change::Kind;
   // Handled in a fixed order (by kind, pid, window) so that the jobs a batch queues
   // come out the same however the set happens to be laid out.
-  std::vector<platform::Change> batch(pending.begin(), pending.end());
-  pending.clear();
+  flush_timer_.reset();
+  std::vector<platform::Change> batch(pending_.begin(), pending_.end());
+  pending_.clear();
   std::sort(batch.begin(), batch.end(), [](const platform::Change& a, const platform::Change& b) {
     return std::tie(a.kind, a.pid, a.window) < std::tie(b.kind, b.pid, b.window);
   });
@@ -29,10 +30,10 @@ void Desktop::flush(DesktopContext& cx) {
         sync_applications(ids);
         break;
       case Kind::WindowsChanged:
-        jobs.push_back(Job::windows(change.pid, detail::ids_of(ids, change.pid)));
+        jobs_.push_back(Job::windows(change.pid, detail::ids_of(ids, change.pid)));
         break;
       case Kind::WindowChanged:
-        if (AppEntry* entry = detail::find_entry(apps, change.pid)) {
+        if (AppEntry* entry = detail::find_entry(apps_, change.pid)) {
           auto& windows = entry->windows;
           auto window = std::find_if(windows.begin(), windows.end(),
                                      [&](const platform::Window& w) { return w.id == change.window; });
@@ -40,19 +41,19 @@ void Desktop::flush(DesktopContext& cx) {
         }
         break;
       case Kind::WindowDestroyed:
-        if (AppEntry* entry = detail::find_entry(apps, change.pid)) {
+        if (AppEntry* entry = detail::find_entry(apps_, change.pid)) {
           std::erase_if(entry->windows, [&](const platform::Window& w) { return w.id == change.window; });
         }
         break;
       case Kind::FocusChanged: {
         if (!running) running = system().running_applications();
-        for (auto& entry : apps) {
+        for (auto& entry : apps_) {
           auto fresh = std::find_if(running->begin(), running->end(), [&](const platform::Application& a) {
             return a.pid == entry.application.pid;
           });
           if (fresh != running->end()) entry.application.active = fresh->active;
         }
-        if (AppEntry* entry = detail::find_entry(apps, change.pid)) {
+        if (AppEntry* entry = detail::find_entry(apps_, change.pid)) {
           entry->focused.reset();
           if (entry->application.active) entry->focused = system().focused_window_of(change.pid);
         }
@@ -60,12 +61,12 @@ void Desktop::flush(DesktopContext& cx) {
       }
       case Kind::SpaceChanged:
         rescan_spaces();
-        for (auto& entry : apps) {
+        for (auto& entry : apps_) {
           for (auto& window : entry.windows) system().refresh_spaces(window);
         }
         break;
       case Kind::ScreensChanged:
-        screens = system().screens();
+        screens_ = system().screens();
         // A screen that came or went brings or takes its Spaces: without this, a new
         // screen's panel would list no Space until the next Space change.
         rescan_spaces();
@@ -82,20 +83,20 @@ void Desktop::reconcile(DesktopContext& cx) {
   const auto ids = system().window_ids_by_process();
   auto pids = [this] {
     std::set<std::int32_t> set;
-    for (const auto& entry : apps) set.insert(entry.application.pid);
+    for (const auto& entry : apps_) set.insert(entry.application.pid);
     return set;
   };
   const auto before = pids();
   sync_applications(ids);
   bool changed = before != pids();
 
-  for (const auto& entry : apps) {
+  for (const auto& entry : apps_) {
     const std::int32_t pid = entry.application.pid;
     auto server = ids.find(pid);
     // An application without any window-server window is skipped, unless the model
     // still shows windows of it: then all of them are gone and a listing drops them.
     if (server == ids.end() && (entry.windows.empty() || entry.application.hidden)) continue;
-    if (detail::listing_queued(jobs, pid)) continue;
+    if (detail::listing_queued(jobs_, pid)) continue;
     const std::set<std::uint32_t> server_ids = server == ids.end() ? std::set<std::uint32_t>{} : server->second;
     const auto known = detail::known_ids(entry);
     const auto missing = detail::missing_from(server_ids, known);
@@ -103,14 +104,14 @@ void Desktop::reconcile(DesktopContext& cx) {
     // application's windows are never called vanished.
     const bool vanished = !entry.application.hidden && !detail::missing_from(known, server_ids).empty();
     bool due;
-    if (auto searched = unmatched.find(pid); searched != unmatched.end()) {
+    if (auto searched = unmatched_.find(pid); searched != unmatched_.end()) {
       due = vanished || std::any_of(missing.begin(), missing.end(),
                                     [&](std::uint32_t id) { return !searched->second.contains(id); });
     } else {
       due = vanished || !missing.empty();
     }
     if (!due) continue;
-    jobs.push_back(Job::windows(pid, server_ids));
+    jobs_.push_back(Job::windows(pid, server_ids));
     changed = true;
   }
 

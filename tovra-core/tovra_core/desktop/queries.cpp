@@ -8,7 +8,7 @@
 namespace tovra_core::desktop {
 
 std::optional<platform::Screen> Desktop::screen(std::uint32_t display_id) const {
-  for (const auto& s : screens) {
+  for (const auto& s : screens_) {
     if (s.display_id == display_id) return s;
   }
   return std::nullopt;
@@ -17,7 +17,7 @@ std::optional<platform::Screen> Desktop::screen(std::uint32_t display_id) const 
 std::optional<platform::Screen> Desktop::screen_of(const platform::Window& window) const {
   const double x = window.frame.x + window.frame.width / 2;
   const double y = window.frame.y + window.frame.height / 2;
-  for (const auto& s : screens) {
+  for (const auto& s : screens_) {
     const auto& f = s.frame;
     if (x >= f.x && x < f.x + f.width && y >= f.y && y < f.y + f.height) return s;
   }
@@ -26,7 +26,7 @@ std::optional<platform::Screen> Desktop::screen_of(const platform::Window& windo
 
 std::vector<platform::Space> Desktop::spaces_of(const std::string& uuid) const {
   std::vector<platform::Space> found;
-  for (const auto& space : spaces) {
+  for (const auto& space : spaces_) {
     if (space.display == uuid) found.push_back(space);
   }
   return found;
@@ -39,17 +39,17 @@ std::vector<platform::Space> Desktop::desktops_of(const std::string& uuid) const
 }
 
 std::optional<platform::Space> Desktop::showing_on(const std::string& uuid) const {
-  auto shown = showing.find(uuid);
-  if (shown == showing.end()) return std::nullopt;
-  for (const auto& space : spaces) {
+  auto shown = showing_.find(uuid);
+  if (shown == showing_.end()) return std::nullopt;
+  for (const auto& space : spaces_) {
     if (space.id == shown->second) return space;
   }
   return std::nullopt;
 }
 
 bool Desktop::is_showing(const platform::Space& space) const {
-  auto shown = showing.find(space.display);
-  return shown != showing.end() && shown->second == space.id;
+  auto shown = showing_.find(space.display);
+  return shown != showing_.end() && shown->second == space.id;
 }
 
 bool Desktop::is_full_screen(const std::string& uuid) const {
@@ -63,7 +63,7 @@ std::vector<PlacedWindow> Desktop::windows_on(std::uint64_t space_id) const {
     PlacedWindow placed;
   };
   std::vector<Keyed> keyed;
-  for (const auto& entry : apps) {
+  for (const auto& entry : apps_) {
     std::optional<std::string> name;  // lower-cased once per application
     for (const auto& window : entry.windows) {
       if (std::find(window.spaces.begin(), window.spaces.end(), space_id) == window.spaces.end()) continue;
@@ -85,7 +85,7 @@ std::vector<PlacedWindow> Desktop::windows_on(std::uint64_t space_id) const {
 
 std::vector<const AppEntry*> Desktop::windowless() const {
   std::vector<std::pair<std::string, const AppEntry*>> keyed;
-  for (const auto& entry : apps) {
+  for (const auto& entry : apps_) {
     if (entry.windows.empty()) keyed.emplace_back(text::to_lower(entry.application.name), &entry);
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

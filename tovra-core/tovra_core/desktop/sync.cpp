@@ -8,9 +8,9 @@ namespace tovra_core::desktop {
 
 void Desktop::sync_applications(const platform::WindowIds& ids) {
   std::unordered_map<std::int32_t, AppEntry> known;
-  known.reserve(apps.size());
-  for (auto& entry : apps) known.emplace(entry.application.pid, std::move(entry));
-  apps.clear();
+  known.reserve(apps_.size());
+  for (auto& entry : apps_) known.emplace(entry.application.pid, std::move(entry));
+  apps_.clear();
 
   std::vector<std::int32_t> fresh;
   std::set<std::int32_t> listed;
@@ -25,56 +25,56 @@ void Desktop::sync_applications(const platform::WindowIds& ids) {
       known.erase(old);
       entry.application = std::move(application);
       entry.focused = focused;
-      apps.push_back(std::move(entry));
+      apps_.push_back(std::move(entry));
       continue;
     }
     AppEntry entry;
     entry.application = std::move(application);
-    entry.badge = badge_of(entry, badges);
+    entry.badge = badge_of(entry, badges_);
     entry.focused = focused;
-    if (auto icon = icons.find(icon_key(entry.application)); icon != icons.end()) entry.icon = icon->second;
-    apps.push_back(std::move(entry));
+    if (auto icon = icons_.find(icon_key(entry.application)); icon != icons_.end()) entry.icon = icon->second;
+    apps_.push_back(std::move(entry));
     fresh.push_back(pid);
   }
 
-  std::erase_if(unmatched, [&](const auto& item) { return !listed.contains(item.first); });
-  std::erase_if(cooldown, [&](const auto& item) { return !listed.contains(item.first); });
+  std::erase_if(unmatched_, [&](const auto& item) { return !listed.contains(item.first); });
+  std::erase_if(cooldown_, [&](const auto& item) { return !listed.contains(item.first); });
 
   for (std::int32_t pid : fresh) {
-    jobs.push_back(Job::windows(pid, detail::ids_of(ids, pid)));
-    jobs.push_back(Job::icon(pid));
+    jobs_.push_back(Job::windows(pid, detail::ids_of(ids, pid)));
+    jobs_.push_back(Job::icon(pid));
   }
 
   // Forget icons that no listed application shows any more.
   std::set<std::string> keys;
-  for (const auto& entry : apps) keys.insert(icon_key(entry.application));
-  std::erase_if(icons, [&](const auto& item) { return !keys.contains(item.first); });
+  for (const auto& entry : apps_) keys.insert(icon_key(entry.application));
+  std::erase_if(icons_, [&](const auto& item) { return !keys.contains(item.first); });
 }
 
 void Desktop::rescan_spaces() {
-  spaces = system().spaces();
-  showing.clear();
-  for (const auto& space : spaces) {
-    if (!showing.contains(space.display)) showing.emplace(space.display, system().current_space(space.display));
+  spaces_ = system().spaces();
+  showing_.clear();
+  for (const auto& space : spaces_) {
+    if (!showing_.contains(space.display)) showing_.emplace(space.display, system().current_space(space.display));
   }
 }
 
 void Desktop::follow() {
-  if (!watcher) return;
+  if (!watcher_) return;
   std::set<std::int32_t> pids;
-  for (const auto& entry : apps) pids.insert(entry.application.pid);
-  watcher->retain(pids);
-  for (const auto& entry : apps) watcher->watch(entry.application, entry.windows);
+  for (const auto& entry : apps_) pids.insert(entry.application.pid);
+  watcher_->retain(pids);
+  for (const auto& entry : apps_) watcher_->watch(entry.application, entry.windows);
 }
 
 void Desktop::refresh(DesktopContext& cx) {
-  screens = system().screens();
+  screens_ = system().screens();
   rescan_spaces();
   const auto ids = system().window_ids_by_process();
   sync_applications(ids);
-  for (const auto& entry : apps) {
+  for (const auto& entry : apps_) {
     const std::int32_t pid = entry.application.pid;
-    jobs.push_back(Job::windows(pid, detail::ids_of(ids, pid)));
+    jobs_.push_back(Job::windows(pid, detail::ids_of(ids, pid)));
   }
   schedule_scan(cx);
   cx.notify();

@@ -55,7 +55,7 @@ void Grab::begin(Kind kind, Cx& cx) {
   if (!id) return;
   auto& app = cx.app();
   auto found = app.read(desktop, [&](const desktop::Desktop& d) -> std::optional<Hold> {
-    for (const auto& entry : d.apps) {
+    for (const auto& entry : d.apps()) {
       for (const auto& window : entry.windows) {
         if (window.id != *id) continue;
         if (window.minimized || window.fullscreen) return std::nullopt;
@@ -117,7 +117,7 @@ void Grab::on_pointer(Point pointer, Cx& cx) {
   std::optional<Frame> clamp;
   if (stays) {
     clamp = app.read(desktop, [&](const desktop::Desktop& d) {
-      for (const auto& screen : d.screens) {
+      for (const auto& screen : d.screens()) {
         const auto& f = screen.frame;
         if (pointer.x >= f.x && pointer.x < f.x + f.width && pointer.y >= f.y && pointer.y < f.y + f.height) {
           return screen.visible_frame;

@@ -6,8 +6,7 @@ namespace tovra_core::permissions {
 
 runtime::Handle<Permissions> Permissions::start(runtime::App& app, platform::Platform& platform) {
   auto handle = app.create<Permissions>([&](Cx&) {
-    Permissions p;
-    p.platform = &platform;
+    Permissions p(platform);
     p.accessibility_granted = platform.is_trusted();
     p.screen_recording_granted = platform.has_screen_recording();
     return p;
@@ -27,15 +26,15 @@ void Permissions::refresh(Cx& cx) {
     cx.notify();
     if (now) cx.emit(Granted{permission});
   };
-  publish(accessibility_granted, platform->is_trusted(), Permission::Accessibility);
-  publish(screen_recording_granted, platform->has_screen_recording(), Permission::ScreenRecording);
+  publish(accessibility_granted, system().is_trusted(), Permission::Accessibility);
+  publish(screen_recording_granted, system().has_screen_recording(), Permission::ScreenRecording);
 }
 
 void Permissions::request(Permission permission, Cx& cx) {
   if (permission == Permission::ScreenRecording) {
-    platform->request_screen_recording();
+    system().request_screen_recording();
   } else {
-    platform->request_trust();
+    system().request_trust();
   }
   if (std::find(requested.begin(), requested.end(), permission) == requested.end()) requested.push_back(permission);
   if (!poll) schedule_poll(cx);
@@ -57,9 +56,9 @@ void Permissions::schedule_poll(Cx& cx) {
 
 void Permissions::open_settings(Permission permission) const {
   if (permission == Permission::Accessibility) {
-    platform->open_accessibility_settings();
+    system().open_accessibility_settings();
   } else {
-    platform->open_screen_recording_settings();
+    system().open_screen_recording_settings();
   }
 }
 

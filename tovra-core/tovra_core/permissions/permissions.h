@@ -24,8 +24,6 @@ struct Permissions {
   bool accessibility_granted = false;
   bool screen_recording_granted = false;
 
-  platform::Platform* platform = nullptr;
-
   // Creates the entity with both states read from the system and an empty `requested`
   // list, emitting nothing, then arms the poll if Accessibility is missing.
   static runtime::Handle<Permissions> start(runtime::App& app, platform::Platform& platform);
@@ -47,6 +45,14 @@ struct Permissions {
 
   // Opens the system's settings for the permission; reports nothing.
   void open_settings(Permission permission) const;
+
+  // The platform the entity was started with.
+  platform::Platform& system() const { return *system_; }
+
+ private:
+  explicit Permissions(platform::Platform& platform) : system_(&platform) {}
+
+  platform::Platform* system_;
 };
 
 }  // namespace tovra_core::permissions

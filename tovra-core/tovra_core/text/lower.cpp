@@ -4,38 +4,10 @@
 #include <cstdint>
 
 #include "tovra_core/text/lower_table.h"
+#include "tovra_core/text/utf8.h"
 
 namespace tovra_core::text {
 namespace {
-
-// Decodes one well-formed UTF-8 sequence at the front of `in`; returns its length, or 0
-// when the bytes there do not form one (overlong forms, surrogates and values past
-// U+10FFFF included).
-std::size_t decode(std::string_view in, char32_t& code) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
-  unsigned char lead = byte(0);
-  std::size_t length;
-  char32_t min;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (in.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
 
 void encode(char32_t code, std::string& out) {
   if (code < 0x80) {
@@ -88,19 +60,15 @@ std::string to_lower(std::string_view utf8) {
       utf8.remove_prefix(1);
       continue;
     }
-    char32_t code = 0;
-    std::size_t length = decode(utf8, code);
-    if (length == 0) {
-      out += static_cast<char>(lead);
-      utf8.remove_prefix(1);
-      continue;
-    }
-    if (const auto* s = special(code)) {
+    const Utf8Step step = decode_utf8(utf8);
+    if (!step.valid) {
+      out.append(utf8.substr(0, step.length));
+    } else if (const auto* s = special(step.code)) {
       for (std::size_t i = 0; i < s->length; ++i) encode(s->lower[i], out);
     } else {
-      encode(lower_simple(code), out);
+      encode(lower_simple(step.code), out);
     }
-    utf8.remove_prefix(length);
+    utf8.remove_prefix(step.length);
   }
   return out;
 }

@@ -53,8 +53,7 @@ bool same_utc_day(std::uint64_t a, std::uint64_t b) { return a / seconds_per_day
 
 runtime::Handle<Updates> Updates::start(runtime::App& app, platform::Platform& platform, UpdateServer server) {
   auto handle = app.create<Updates>([&](Cx&) {
-    Updates u;
-    u.platform = &platform;
+    Updates u(platform);
     u.server = std::move(server);
     u.automatic = platform.read_default(automatic_key) != std::optional<std::string>("off");
     if (auto stored = platform.read_default(latest_key); stored && newer_version(*stored)) u.latest = *stored;
@@ -82,7 +81,7 @@ void Updates::start_check(bool manual, Cx& cx) {
   if (checking) return;
   const std::uint64_t now = wall_seconds(cx.app());
   last_attempt = now;
-  platform->write_default(attempt_key, std::to_string(now));
+  system().write_default(attempt_key, std::to_string(now));
   checking = true;
   checked = false;
   error.reset();
@@ -90,7 +89,7 @@ void Updates::start_check(bool manual, Cx& cx) {
 
   runtime::App& app = cx.app();
   request = app.background<Outcome>(
-      [platform = platform, server = server] { return fetch_release(*platform, server); },
+      [system = system_, server = server] { return fetch_release(*system, server); },
       [&app, weak = cx.weak(), manual](std::optional<Outcome> outcome) {
         auto handle = weak.upgrade();
         if (!handle) return;
@@ -107,7 +106,7 @@ void Updates::finish_check(const Outcome& outcome, bool manual, Cx& cx) {
   if (auto version = stable_release(outcome)) {
     checked = true;
     const std::string text = version->text();
-    platform->write_default(latest_key, text);
+    system().write_default(latest_key, text);
     if (newer_version(text)) {
       latest = text;
     } else {
@@ -122,7 +121,7 @@ void Updates::finish_check(const Outcome& outcome, bool manual, Cx& cx) {
 void Updates::set_automatic(bool on, Cx& cx) {
   if (on == automatic) return;
   automatic = on;
-  platform->write_default(automatic_key, on ? "on" : "off");
+  system().write_default(automatic_key, on ? "on" : "off");
   cx.notify();
   if (!on) return;
   const std::uint64_t now = wall_seconds(cx.app());
@@ -131,7 +130,7 @@ void Updates::set_automatic(bool on, Cx& cx) {
 }
 
 void Updates::download(Cx& cx) {
-  if (platform->open_url(server.download_address)) return;
+  if (system().open_url(server.download_address)) return;
   error = download_failed_message;
   cx.notify();
 }

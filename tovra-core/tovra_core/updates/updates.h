@@ -62,7 +62,6 @@ struct Updates {
   bool checking = false;
   bool checked = false;
 
-  platform::Platform* platform = nullptr;
   UpdateServer server;
   // The request in flight; dropping it (with the entity) drops its answer.
   runtime::Task request;
@@ -105,8 +104,14 @@ struct Updates {
   // The blocking request for the release record; safe on any thread, touches no entity.
   static Outcome fetch_release(platform::Platform& platform, const UpdateServer& server);
 
+  // The platform the entity was started with.
+  platform::Platform& system() const { return *system_; }
+
  private:
+  explicit Updates(platform::Platform& platform) : system_(&platform) {}
   std::uint64_t wall_seconds(runtime::App& app) const;
+
+  platform::Platform* system_;
 };
 
 }  // namespace tovra_core::updates

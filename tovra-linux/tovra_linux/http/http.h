@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tovra_core/platform/platform.h"
+#include "tovra_core/text/utf8.h"
 
 namespace tovra_linux::http {
 
@@ -25,7 +26,7 @@ tovra_core::platform::HttpResult get(const tovra_core::platform::HttpRequest& re
 void set_ca_bundle(std::optional<std::string> path);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing
-// above U+10FFFF).
-bool is_utf8(const std::string& bytes);
+// above U+10FFFF): the text module's check.
+using tovra_core::text::is_utf8;
 
 }  // namespace tovra_linux::http

@@ -22,11 +22,8 @@ using rows::VisualState;
 
 namespace {
 
-// Repaint interval while something animates.
-constexpr int frame_interval_ms = 16;
-
-double ms(tovra_core::runtime::Duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
+std::chrono::milliseconds ms(tovra_core::runtime::Duration d) {
+  return std::chrono::round<std::chrono::milliseconds>(d);
 }
 
 QColor to_qcolor(const theme::Argb& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
@@ -59,80 +56,83 @@ QPixmap icon_pixmap(const tovra_core::desktop::IconBytes& bytes) {
   return pixmap;
 }
 
-void set_channels(Animated (&channels)[4], const theme::Argb& c, double now, double duration, Curve curve,
-                  bool animate) {
-  const double values[4] = {c.alpha, c.red, c.green, c.blue};
-  for (int i = 0; i < 4; ++i) {
-    if (animate) {
-      channels[i].animate(values[i], now, duration, curve);
-    } else {
-      channels[i].set(values[i]);
-    }
-  }
+QColor mix(const QColor& from, const QColor& to, qreal t) {
+  auto at = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+  return QColor::fromRgbF(at(from.redF(), to.redF()), at(from.greenF(), to.greenF()), at(from.blueF(), to.blueF()),
+                          at(from.alphaF(), to.alphaF()));
 }
 
-QColor channels_color(const Animated (&channels)[4], double now) {
-  return QColor::fromRgbF(channels[1].value(now), channels[2].value(now), channels[3].value(now),
-                          channels[0].value(now));
-}
-
-bool any_running(const Animated (&channels)[4], double now) {
-  for (const auto& c : channels) {
-    if (c.running(now)) return true;
-  }
-  return false;
-}
+// The transparent black every colour of a new tile starts from.
+const QColor clear = QColor::fromRgbF(0, 0, 0, 0);
 
 }  // namespace
 
-double ease(Curve curve, double t) {
-  t = std::clamp(t, 0.0, 1.0);
+QEasingCurve easing(Curve curve) {
   switch (curve) {
     case Curve::Linear:
-      return t;
+      return QEasingCurve(QEasingCurve::Linear);
     case Curve::EaseOutCubic:
-      return 1 - (1 - t) * (1 - t) * (1 - t);
+      return QEasingCurve(QEasingCurve::OutCubic);
     case Curve::EaseInOutCubic:
-      return t < 0.5 ? 4 * t * t * t : 1 - (-2 * t + 2) * (-2 * t + 2) * (-2 * t + 2) / 2;
+      return QEasingCurve(QEasingCurve::InOutCubic);
   }
-  return t;
+  return QEasingCurve(QEasingCurve::Linear);
 }
 
-void Animated::set(double value) {
-  from_ = to_ = value;
-  duration_ = 0;
+Fade::Fade(const QVariant& value, QWidget* widget) : QVariantAnimation(widget), target_(value) {
+  QObject::connect(this, &QVariantAnimation::valueChanged, widget, [widget] { widget->update(); });
 }
 
-void Animated::animate(double target, double now_ms, double duration_ms, Curve curve) {
-  if (target == to_ && !running(now_ms)) return;
-  from_ = value(now_ms);
-  to_ = target;
-  start_ = now_ms;
-  duration_ = duration_ms;
-  curve_ = curve;
+void Fade::set(const QVariant& value) {
+  stop();
+  target_ = value;
 }
 
-double Animated::value(double now_ms) const {
-  if (duration_ <= 0 || now_ms >= start_ + duration_) return to_;
-  return from_ + (to_ - from_) * ease(curve_, (now_ms - start_) / duration_);
+void Fade::animate(const QVariant& target, std::chrono::milliseconds duration, const QEasingCurve& curve) {
+  if (target == target_ && !running()) return;
+  if (duration.count() <= 0) {
+    set(target);
+    return;
+  }
+  const QVariant from = value();
+  stop();
+  target_ = target;
+  setStartValue(from);
+  setEndValue(target);
+  setDuration(static_cast<int>(duration.count()));
+  setEasingCurve(curve);
+  start();
 }
 
-bool Animated::running(double now_ms) const { return duration_ > 0 && now_ms < start_ + duration_; }
+QVariant Fade::value() const { return running() ? currentValue() : target_; }
+
+QVariant Fade::interpolated(const QVariant& from, const QVariant& to, qreal progress) const {
+  if (progress >= 1) return to;
+  if (from.metaType() == QMetaType::fromType<QColor>()) {
+    return mix(from.value<QColor>(), to.value<QColor>(), progress);
+  }
+  if (from.metaType() == QMetaType::fromType<MarkerColors>()) {
+    const auto a = from.value<MarkerColors>();
+    const auto b = to.value<MarkerColors>();
+    return QVariant::fromValue(
+        MarkerColors{mix(a.fill, b.fill, progress), mix(a.border, b.border, progress), mix(a.text, b.text, progress)});
+  }
+  return QVariantAnimation::interpolated(from, to, progress);
+}
 
 TileWidget::TileWidget(const PanelGeometry* geometry, QWidget* parent) : QWidget(parent), geometry_(geometry) {
   setAttribute(Qt::WA_Hover, false);
   setMouseTracking(false);
   setFixedSize(static_cast<int>(rows::tile_width), static_cast<int>(rows::tile_height));
-  clock_.start();
-  frames_.setInterval(frame_interval_ms);
-  QObject::connect(&frames_, &QTimer::timeout, this, [this] { tick(); });
+  background_ = new Fade(clear, this);
+  ring_ = new Fade(clear, this);
+  opacity_ = new Fade(0.0, this);
+  marker_ = new Fade(QVariant::fromValue(MarkerColors{clear, clear, clear}), this);
 }
 
 QSize TileWidget::sizeHint() const {
   return QSize(static_cast<int>(rows::tile_width), static_cast<int>(tile_.height));
 }
-
-double TileWidget::now() const { return static_cast<double>(clock_.elapsed()); }
 
 void TileWidget::set_item(TileItem item) {
   const bool same_key = built_ && item.key == item_.key;
@@ -152,33 +152,27 @@ void TileWidget::set_state(VisualState state) {
 void TileWidget::apply(bool animate) {
   if (!item_.build) return;
   tile_ = item_.build(state_);
-  const double t = now();
-  set_channels(background_, tile_.background.color, t, ms(tile_.background.duration), tile_.curve, animate);
-  set_channels(ring_, tile_.icon.ring, t, ms(tile_.icon.ring_duration), tile_.curve, animate);
-  if (animate) {
-    opacity_.animate(tile_.icon.opacity, t, ms(tile_.icon.dim_duration), tile_.curve);
-  } else {
-    opacity_.set(tile_.icon.opacity);
-  }
+  auto move = [animate](Fade* fade, const QVariant& target, tovra_core::runtime::Duration duration, Curve curve) {
+    if (animate) {
+      fade->animate(target, ms(duration), easing(curve));
+    } else {
+      fade->set(target);
+    }
+  };
+  move(background_, to_qcolor(tile_.background.color), tile_.background.duration, tile_.curve);
+  move(ring_, to_qcolor(tile_.icon.ring), tile_.icon.ring_duration, tile_.curve);
+  move(opacity_, tile_.icon.opacity, tile_.icon.dim_duration, tile_.curve);
   if (tile_.icon.marker) {
     const auto& m = *tile_.icon.marker;
-    const double d = ms(m.duration);
-    set_channels(marker_fill_, m.fill, t, d, m.curve, animate && built_);
-    set_channels(marker_border_, m.border, t, d, m.curve, animate && built_);
-    set_channels(marker_text_, m.text_color, t, d, m.curve, animate && built_);
+    const MarkerColors colors{to_qcolor(m.fill), to_qcolor(m.border), to_qcolor(m.text_color)};
+    if (animate && built_) {
+      marker_->animate(QVariant::fromValue(colors), ms(m.duration), easing(m.curve));
+    } else {
+      marker_->set(QVariant::fromValue(colors));
+    }
   }
   built_ = true;
-  if (animate) frames_.start();
   update();
-}
-
-void TileWidget::tick() {
-  const double t = now();
-  update();
-  if (!any_running(background_, t) && !any_running(ring_, t) && !opacity_.running(t) &&
-      !any_running(marker_fill_, t) && !any_running(marker_border_, t) && !any_running(marker_text_, t)) {
-    frames_.stop();
-  }
 }
 
 void TileWidget::enterEvent(QEnterEvent*) {
@@ -212,7 +206,6 @@ void TileWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TileWidget::paintEvent(QPaintEvent*) {
-  const double t = now();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -225,7 +218,7 @@ void TileWidget::paintEvent(QPaintEvent*) {
   if (pill.width() > 0) {
     QPainterPath path;
     path.addRoundedRect(pill, rows::pill_radius, rows::pill_radius);
-    p.fillPath(path, channels_color(background_, t));
+    p.fillPath(path, background_->value().value<QColor>());
   }
 
   // The label, towards the icon.
@@ -244,7 +237,7 @@ void TileWidget::paintEvent(QPaintEvent*) {
   const QRectF icon = to_rect(rows::icon_box(tile_.icon_side));
   const QRectF slot = to_rect(rows::icon_slot_box(tile_.icon_side));
   p.save();
-  p.setOpacity(opacity_.value(t));
+  p.setOpacity(opacity_->value().toDouble());
   if (tile_.icon.image) {
     const QPixmap pixmap = icon_pixmap(tile_.icon.image);
     if (!pixmap.isNull()) p.drawPixmap(icon, pixmap, QRectF(pixmap.rect()));
@@ -262,18 +255,19 @@ void TileWidget::paintEvent(QPaintEvent*) {
     QPainterPath path;
     const double half = rows::marker_border / 2;
     path.addRoundedRect(box.adjusted(half, half, -half, -half), rows::marker_radius, rows::marker_radius);
-    p.fillPath(path, channels_color(marker_fill_, t));
-    p.setPen(QPen(channels_color(marker_border_, t), rows::marker_border));
+    const auto colors = marker_->value().value<MarkerColors>();
+    p.fillPath(path, colors.fill);
+    p.setPen(QPen(colors.border, rows::marker_border));
     p.drawPath(path);
     theme::TextStyle style = tile_.label_style;
     style.family = theme::system_text_family;
     style.size = rows::marker_text_size;
     style.weight = rows::marker_text_weight;
     p.setFont(font_of(style));
-    p.setPen(channels_color(marker_text_, t));
+    p.setPen(colors.text);
     p.drawText(box, Qt::AlignCenter, QString::fromStdString(m.label));
   }
-  const QColor ring = channels_color(ring_, t);
+  const QColor ring = ring_->value().value<QColor>();
   if (ring.alpha() > 0) {
     const double half = rows::ring_width / 2;
     QPainterPath path;

@@ -1,10 +1,13 @@
 #pragma once
 // The painter of one tile and its state control: hover and pressed states, a click, a
 // secondary click and hover reports. Colour, ring and opacity changes animate from the
-// value on screen to the new one over the tile's durations and curve.
-#include <QElapsedTimer>
-#include <QTimer>
+// value on screen to the new one over the tile's durations and curve, each group of
+// values that changes together as one Qt animation.
+#include <QColor>
+#include <QEasingCurve>
+#include <QVariantAnimation>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -22,27 +25,41 @@ struct TileItem {
   std::function<void(bool inside)> hover;  // empty: no hover action
 };
 
-// A value that moves from one state to another over a duration along a curve.
-class Animated {
- public:
-  // Jumps to the value at once.
-  void set(double value);
-  // Moves towards `target` from where it is now, starting at `now_ms`.
-  void animate(double target, double now_ms, double duration_ms, rows::Curve curve);
-  double value(double now_ms) const;
-  bool running(double now_ms) const;
-  double target() const { return to_; }
-
- private:
-  double from_ = 0;
-  double to_ = 0;
-  double start_ = 0;
-  double duration_ = 0;
-  rows::Curve curve_ = rows::Curve::Linear;
+// The three colours of a Space marker, which change together.
+struct MarkerColors {
+  QColor fill;
+  QColor border;
+  QColor text;
+  friend bool operator==(const MarkerColors&, const MarkerColors&) = default;
 };
 
-// The eased fraction of t (0..1) along the curve.
-double ease(rows::Curve curve, double t);
+// One animated visual property of a tile (a colour, an opacity, the marker's colours):
+// it moves from the value on screen to a new target over a duration along an easing
+// curve, repainting its widget on every step. Colours mix channel by channel in
+// floating point, so that a slow fade does not step and the end value is exact.
+class Fade final : public QVariantAnimation {
+ public:
+  // Holds `value` at rest; `widget` is repainted on every step and owns the fade.
+  Fade(const QVariant& value, QWidget* widget);
+
+  // Jumps to the value at once, ending a running animation.
+  void set(const QVariant& value);
+  // Moves towards `target` from the value on screen. Nothing happens when the fade
+  // rests at `target` already; a zero duration jumps.
+  void animate(const QVariant& target, std::chrono::milliseconds duration, const QEasingCurve& curve);
+  // The value on screen now.
+  QVariant value() const;
+  bool running() const { return state() == QAbstractAnimation::Running; }
+
+ protected:
+  QVariant interpolated(const QVariant& from, const QVariant& to, qreal progress) const override;
+
+ private:
+  QVariant target_;
+};
+
+// The Qt easing curve of a tile curve.
+QEasingCurve easing(rows::Curve curve);
 
 class TileWidget final : public QWidget {
  public:
@@ -69,24 +86,20 @@ class TileWidget final : public QWidget {
  private:
   void set_state(rows::VisualState state);
   void apply(bool animate);
-  double now() const;
-  void tick();
 
   const PanelGeometry* geometry_;
   TileItem item_;
   rows::Tile tile_;
   rows::VisualState state_ = rows::VisualState::Rest;
-  // Animated channels: background (a, r, g, b), ring (a, r, g, b), icon opacity, marker
-  // fill, border and text (a, r, g, b each).
-  Animated background_[4];
-  Animated ring_[4];
-  Animated opacity_;
-  Animated marker_fill_[4];
-  Animated marker_border_[4];
-  Animated marker_text_[4];
-  QElapsedTimer clock_;
-  QTimer frames_;
+  // The animated properties: the pill's colour, the ring's colour, the icon's opacity
+  // and the Space marker's colours. Children of the widget.
+  Fade* background_;
+  Fade* ring_;
+  Fade* opacity_;
+  Fade* marker_;
   bool built_ = false;
 };
 
 }  // namespace tovra::panel
+
+Q_DECLARE_METATYPE(tovra::panel::MarkerColors)

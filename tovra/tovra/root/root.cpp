@@ -8,7 +8,7 @@ using tovra_core::settings::Settings;
 namespace {
 
 std::vector<tovra_core::platform::Screen> screens_of(const Model& model) {
-  return model.app->read(model.desktop, [](const Desktop& d) { return d.screens; });
+  return model.app->read(model.desktop, [](const Desktop& d) { return d.screens(); });
 }
 
 tovra_core::platform::Side side_of(const Model& model) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tovra_core/text/utf8.h"
+
 namespace tovra_linux::x11 {
 namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -76,40 +78,14 @@ std::vector<std::string> string_list(const xcb_get_property_reply_t* reply) {
 std::string valid_utf8(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
-  std::size_t i = 0;
-  while (i < raw.size()) {
-    const auto b = static_cast<unsigned char>(raw[i]);
-    std::size_t need = 0;
-    std::uint32_t min = 0;
-    if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
-      need = 1, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      need = 2, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      need = 3, min = 0x10000;
+  while (!raw.empty()) {
+    const auto step = tovra_core::text::decode_utf8(raw);
+    if (step.valid) {
+      out.append(raw.substr(0, step.length));
     } else {
       out += kReplacement;
-      ++i;
-      continue;
     }
-    std::uint32_t code = b & (0x3F >> need);
-    std::size_t j = 1;
-    for (; j <= need && i + j < raw.size(); ++j) {
-      const auto c = static_cast<unsigned char>(raw[i + j]);
-      if ((c & 0xC0) != 0x80) break;
-      code = (code << 6) | (c & 0x3F);
-    }
-    if (j != need + 1 || code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      out += kReplacement;
-      i += j;  // skip the lead byte and the continuation bytes that belonged to it
-      continue;
-    }
-    out.append(raw.substr(i, need + 1));
-    i += need + 1;
+    raw.remove_prefix(step.length);
   }
   return out;
 }
