@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "tovra/backdrop/backdrop.h"
+#include "tovra/rows/look.h"
 #include "tovra/sections/sections.h"
 #include "x_app.h"
 
@@ -248,6 +249,31 @@ TEST_F(X11Panel, ScreenshotsOfTheClosedAndTheOpenPanel) {
   for (int py = label.top(); py <= label.bottom(); ++py)
     for (int px = label.left(); px <= label.right(); ++px) dark += after.pixelColor(px, py).lightness() < 110;
   EXPECT_GT(dark, 20);
+}
+
+TEST_F(X11Panel, XtermsRowShowsTheIconOfItsWindow) {
+  // xterm names an icon no theme holds; its window carries a black and white WM_HINTS
+  // pixmap, which is what its row shows.
+  auto term = x.spawn({"xterm", "-T", "Iconic"});
+  ASSERT_TRUE(x.wait_for_title("Iconic"));
+  start();
+  auto row = [&]() -> tovra::panel::TileWidget* {
+    for (auto* tile : edge()->tiles()) {
+      if (tile->tile().label == "Iconic") return tile;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(qt_wait([&] { return row() && row()->tile().icon.image; }));
+  open_panel();
+  point_at(screen_width - 40, panel_rect().value_or(std::array<int, 4>{})[1] + 4);  // rest on the header
+  ASSERT_TRUE(qt_wait([&] { return edge()->geometry().visible_width == 250; }));
+  const QImage shot = screenshot("xterm-icon");
+  const auto box = tovra::rows::icon_box(tovra::panel::Side::Right);
+  const QPoint corner = row()->mapToGlobal(QPoint(static_cast<int>(box.x), static_cast<int>(box.y)));
+  const QRect slot(corner, QSize(static_cast<int>(box.width), static_cast<int>(box.height)));
+  // The icon's black and white, where an empty slot shows the material only.
+  EXPECT_GT(count_near(shot, slot, QColor(0, 0, 0), 40), 20);
+  EXPECT_GT(count_near(shot, slot, QColor(255, 255, 255), 10), 20);
 }
 
 TEST_F(X11Panel, ThePanelShowsAboveAFocusedFullScreenWindow) {
