@@ -252,8 +252,8 @@ TEST_F(X11Panel, ScreenshotsOfTheClosedAndTheOpenPanel) {
 }
 
 TEST_F(X11Panel, XtermsRowShowsTheIconOfItsWindow) {
-  // xterm names an icon no theme holds; its window carries a black and white WM_HINTS
-  // pixmap, which is what its row shows.
+  // xterm names an icon no theme holds; its window carries a WM_HINTS pixmap (an orange
+  // and blue letter), which is what its row shows.
   auto term = x.spawn({"xterm", "-T", "Iconic"});
   ASSERT_TRUE(x.wait_for_title("Iconic"));
   start();
@@ -271,9 +271,10 @@ TEST_F(X11Panel, XtermsRowShowsTheIconOfItsWindow) {
   const auto box = tovra::rows::icon_box(tovra::panel::Side::Right);
   const QPoint corner = row()->mapToGlobal(QPoint(static_cast<int>(box.x), static_cast<int>(box.y)));
   const QRect slot(corner, QSize(static_cast<int>(box.width), static_cast<int>(box.height)));
-  // The icon's black and white, where an empty slot shows the material only.
-  EXPECT_GT(count_near(shot, slot, QColor(0, 0, 0), 40), 20);
-  EXPECT_GT(count_near(shot, slot, QColor(255, 255, 255), 10), 20);
+  // xterm's orange and deep blue, where an empty slot shows the grey material, the
+  // row's light highlight and the focus ring's lighter blue (0, 122, 255) only.
+  EXPECT_GT(count_near(shot, slot, QColor(255, 94, 0), 40), 10);
+  EXPECT_GT(count_near(shot, slot, QColor(0, 0, 241), 40), 10);
 }
 
 TEST_F(X11Panel, ThePanelShowsAboveAFocusedFullScreenWindow) {
