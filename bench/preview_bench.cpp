@@ -97,7 +97,7 @@ std::string start_xvfb(Process& xvfb) {
   }
   close(fds[0]);
   if (number.find('\n') == std::string::npos) return {};
-  return ":" + number.substr(0, number.find('\n'));
+  return std::string(":").append(number.substr(0, number.find('\n')));
 }
 
 struct Bench {
@@ -175,9 +175,16 @@ struct Bench {
   tovra::preview::PreviewContent* content = nullptr;
 };
 
-Bench& bench() {
-  static Bench b;
+// The one bench, made on first use. It is dropped before `main` returns: its widgets
+// and animations must go while Qt's per-thread state still exists.
+std::unique_ptr<Bench>& the_bench() {
+  static std::unique_ptr<Bench> b;
   return b;
+}
+
+Bench& bench() {
+  if (!the_bench()) the_bench() = std::make_unique<Bench>();
+  return *the_bench();
 }
 
 // From the show timer firing to the first painted frame: re-reading the window, the
@@ -223,27 +230,39 @@ void BM_ShowToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_ShowToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A repaint on an animation tick: the imported picture drawn again into a surface of
-// the given size (the fade: the window's own size, unscaled; the glide: another size,
-// scaled).
+// the given size (the fade: the window's own size, unscaled; a glide tick: another size,
+// scaled unfiltered; and the resting frame at another size, filtered).
 void BM_RepaintOnTick(benchmark::State& state) {
   auto& b = bench();
   if (!b.content->drawn_window()) b.show();
   const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  b.content->set_gliding(state.range(2) != 0);
   QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::transparent);
   const int imports = b.content->imports();
+  // The CPU column counts every thread (Qt blends large areas on its own thread pool);
+  // this counter is the main thread's share.
+  double main_cpu = 0;
   for (auto _ : state) {
+    const double start = thread_cpu_ms();
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     b.content->draw(painter, size);
+    painter.end();
+    main_cpu += thread_cpu_ms() - start;
   }
+  state.counters["main_cpu_ms"] = main_cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  b.content->set_gliding(false);
   if (b.content->imports() != imports) state.SkipWithError("a repaint imported the picture again");
 }
 BENCHMARK(BM_RepaintOnTick)
-    ->Args({frame_width, frame_height})
-    ->Args({1700, 950})
-    ->ArgNames({"w", "h"})
-    ->Unit(benchmark::kMillisecond);
+    ->Args({frame_width, frame_height, 0})
+    ->Args({1700, 950, 1})
+    ->Args({1700, 950, 0})
+    ->ArgNames({"w", "h", "glide"})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Resident memory, shared memory included: idle, with 20 cached pictures of the window
 // (each keeps its own shared-memory segment), and after they are evicted.
@@ -279,4 +298,11 @@ BENCHMARK(BM_MemoryOf20Pictures)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  the_bench().reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,11 +3,17 @@
 // Qt window on the tests' private X display.
 #include <QDir>
 #include <QImage>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "fake_desktop.h"
 #include "sim/mac_system.h"
 #include "tovra/preview/preview_content.h"
+#include "tovra/windows/overlays.h"
 #include "tovra/windows/panel_windows.h"
+#include "tovra/windows/preview_window.h"
+#include "tovra_core/runtime/diagnostics.h"
 #include "tovra_macos/platform/mac_platform.h"
 #include "x_app.h"
 
@@ -177,11 +183,14 @@ TEST_F(MacSimPreview, AnotherWindowGlidesThereAndAnUntitledOneSaysSo) {
   advance(80);
   // Moving and resizing, not hidden and shown again; the new picture fades in.
   ASSERT_TRUE(windows->preview().glide);
+  EXPECT_TRUE(content()->gliding());
   EXPECT_TRUE(preview_window()->isVisible());
   EXPECT_EQ(content()->drawn_window(), second);
   EXPECT_EQ(content()->drawn_title(), QStringLiteral("Untitled"));
   EXPECT_TRUE(content()->fading());
   ASSERT_TRUE(qt_wait([&] { return shown_at(QRect(300, 100, 600, 400)); }));
+  // The resting frame is drawn filtered again.
+  EXPECT_TRUE(qt_wait([&] { return !content()->gliding(); }));
 }
 
 TEST_F(MacSimPreview, WithoutScreenRecordingNothingIsCapturedOrShown) {
@@ -200,4 +209,35 @@ TEST_F(MacSimPreview, WithoutScreenRecordingNothingIsCapturedOrShown) {
 }
 
 }  // namespace
+// When the window system makes no preview window, ring or target: one line each, and the
+// panel and the previews' scheduling work on without them.
+TEST_F(MacSimPreview, WindowsThatCannotBeMadeAreReportedAndTheRestWorksOn) {
+  using namespace tovra::windows;
+  std::vector<std::string> lines;
+  tovra_core::set_diagnostic_sink([&](std::string_view line) { lines.emplace_back(line); });
+  refused_window_titles() = {preview_title, ring_title, target_title};
+  const auto inbox = open("Inbox", {100, 200, 800, 600});
+  start();
+  const std::string refused = std::string(": ") + refused_window_text;
+  const std::vector<std::string> expected = {"tovra: preview window" + refused, "tovra: overlay window" + refused,
+                                             "tovra: overlay window" + refused};
+  const bool reported = qt_wait([&] {
+    settle();
+    return lines.size() >= expected.size();
+  });
+  refused_window_titles().clear();
+  tovra_core::set_diagnostic_sink({});
+  ASSERT_TRUE(reported);
+  std::sort(lines.begin(), lines.end());
+  auto sorted = expected;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(lines, sorted);
+
+  EXPECT_EQ(preview_window(), nullptr);
+  rest_on(inbox);
+  advance(400);
+  EXPECT_TRUE(app.read(model.previews, [](const Previews& p) { return p.shown.has_value(); }));
+  EXPECT_EQ(preview_window(), nullptr);
+}
+
 }  // namespace tovra_test

@@ -143,6 +143,11 @@ TEST(X11Program, OneTovraPerDisplayAndAKilledOneDoesNotBlockTheNext) {
   EXPECT_EQ(second.status(), 0);
   EXPECT_EQ(second.err, "");
   EXPECT_EQ(panels_on_display(x), 1u);
+  // The first one opens its settings window for it.
+  EXPECT_TRUE(retry([&] {
+    return !x.run({"xdotool", "search", "--onlyvisible", "--name", "^Tovra Settings$"}).out.empty();
+  }));
+  EXPECT_EQ(visible_windows(x, first.pid()).size(), 2u);
 
   // A Tovra killed outright leaves the display free for the next start.
   first.kill_now();

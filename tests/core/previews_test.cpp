@@ -76,7 +76,9 @@ class PreviewPlatform : public tovra_test::NullPlatform {
 Window window(std::uint32_t id, bool minimized = false) {
   Window w;
   w.id = id;
-  w.title = "W" + std::to_string(id);
+  // Appended, not prefixed: GCC 12 at -O3 warns wrongly about a literal + string.
+  w.title = "W";
+  w.title += std::to_string(id);
   w.frame = {100, 200, 800, 600};
   w.minimized = minimized;
   return w;

@@ -161,7 +161,7 @@ TEST_F(WindowTest, AWalkWithAZeroBudgetTriesNothing) {
 TEST_F(WindowTest, AWalkStopsWhenItsBudgetRunsOutAndResumesAtTheCursor) {
   auto pid = launch("Mail");
   std::vector<std::uint32_t> ids;
-  for (int i = 0; i < 4; ++i) ids.push_back(open(pid, "W" + std::to_string(i)));
+  for (int i = 0; i < 4; ++i) ids.push_back(open(pid, std::string("W").append(std::to_string(i))));
   // Every request costs 1 ms: a window and its two buttons take 3 ms to try.
   sim.set_request_cost(pid, milliseconds(1));
 

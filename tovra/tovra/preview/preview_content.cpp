@@ -46,19 +46,28 @@ QImage image_over(const std::shared_ptr<const Picture>& picture) {
                 static_cast<qsizetype>(stride), QImage::Format_ARGB32_Premultiplied, release_picture, holder);
 }
 
-// The picture's rectangle: scaled to fit `area` keeping its proportions, centred. A size
-// within a pixel of the picture's own is taken as the picture's, so that it is drawn
-// without scaling.
-QRectF fitted(QSizeF picture, const QRectF& area) {
-  if (picture.isEmpty() || area.isEmpty()) return {};
-  QSizeF size = picture.scaled(area.size(), Qt::KeepAspectRatio);
-  if (std::abs(size.width() - picture.width()) <= 1 && std::abs(size.height() - picture.height()) <= 1 &&
-      picture.width() <= area.width() + 1 && picture.height() <= area.height() + 1) {
-    size = picture;
+// The picture's rectangle, in the coordinates of `outer` (the whole preview). A picture
+// of the window's own size, within a pixel of the whole preview or of the area inside
+// the frame, is drawn unscaled and centred: it then lies on the window's own pixels, its
+// edge passing under the frame, and a repaint is a plain blend with no filtering. Any
+// other picture is scaled to fit `inner` keeping its proportions, centred.
+QRectF fitted(QSizeF picture, const QRectF& outer, const QRectF& inner) {
+  if (picture.isEmpty() || inner.isEmpty()) return {};
+  const auto within_a_pixel = [&](const QSizeF& area) {
+    return std::abs(area.width() - picture.width()) <= 1 && std::abs(area.height() - picture.height()) <= 1;
+  };
+  QSizeF size = picture;
+  QPointF centre = inner.center();
+  if (within_a_pixel(outer.size())) {
+    centre = outer.center();
+  } else if (!within_a_pixel(inner.size())) {
+    size = picture.scaled(inner.size(), Qt::KeepAspectRatio);
   }
-  return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(),
-                size.height());
+  return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
 }
+
+// A coordinate moved to the nearest device pixel.
+double on_pixel(double value, double pixel_ratio) { return std::round(value * pixel_ratio) / pixel_ratio; }
 
 QFont title_font() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -145,16 +154,23 @@ void PreviewContent::draw(QPainter& painter, QSize size) const {
   clip.addRoundedRect(inner, corner_radius, corner_radius);
   painter.setClipPath(clip);
 
-  const QRectF target = fitted(QSizeF(drawn_->image.size()), inner);
+  // The picture holds device pixels; the painter works in the window's own units.
+  const double pixel_ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const QSizeF picture = QSizeF(drawn_->image.size()) / pixel_ratio;
+  const QRectF target = fitted(picture, outer, inner);
   if (!target.isEmpty()) {
     painter.setOpacity(picture_opacity * fade_);
-    // An unscaled picture is a plain copy; a scaled one is filtered.
-    const bool scaled = target.size() != QSizeF(drawn_->image.size());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    const bool scaled = target.size() != picture;
+    // A scaled picture is filtered at rest; during a glide every tick has another size,
+    // and filtering two million pixels per tick would not fit in a frame.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled && !gliding_);
     if (scaled) {
       painter.drawImage(target, drawn_->image);
-    } else {
+    } else if (pixel_ratio == 1.0) {
       painter.drawImage(QPointF(std::round(target.x()), std::round(target.y())), drawn_->image);
+    } else {
+      painter.drawImage(QRectF(QPointF(on_pixel(target.x(), pixel_ratio), on_pixel(target.y(), pixel_ratio)), picture),
+                        drawn_->image);
     }
     painter.setOpacity(1.0);
   }
@@ -179,6 +195,13 @@ void PreviewContent::draw(QPainter& painter, QSize size) const {
   painter.setBrush(Qt::NoBrush);
   const double half = border_width / 2;
   painter.drawRoundedRect(outer.adjusted(half, half, -half, -half), corner_radius, corner_radius);
+}
+
+void PreviewContent::set_gliding(bool gliding) {
+  if (gliding_ == gliding) return;
+  gliding_ = gliding;
+  // The resting frame is drawn again, filtered.
+  if (!gliding) update();
 }
 
 PreviewContent* PreviewContent::of(QWidget* window) {

@@ -1,6 +1,6 @@
 #pragma once
-// The view inside the preview window: the latest picture of the shown window, scaled to
-// fit and centred, with the window's title at the bottom, inside a rounded accent frame.
+// The view inside the preview window: the latest picture of the shown window, at its own
+// size over the window's own pixels or else scaled to fit, centred, with the window's title at the bottom, inside a rounded accent frame.
 //
 // The picture is drawn straight from the capture's pixel buffer: the image is a view of
 // that memory, holding the picture until the image is dropped, so no pixel is copied on
@@ -50,6 +50,10 @@ class PreviewContent final : public QWidget {
   void rebuild();
   // Paints the current drawing into a rectangle of the given size.
   void draw(QPainter& painter, QSize size) const;
+  // While the window glides a scaled picture is drawn unfiltered; ending the glide
+  // schedules a filtered repaint.
+  void set_gliding(bool gliding);
+  bool gliding() const { return gliding_; }
 
   // For the tests and the benchmark.
   std::optional<std::uint32_t> drawn_window() const;
@@ -77,6 +81,7 @@ class PreviewContent final : public QWidget {
   std::optional<Drawn> drawn_;
   QVariantAnimation fade_animation_;
   double fade_ = 1.0;
+  bool gliding_ = false;
   int imports_ = 0;
   tovra_core::runtime::Subscription previews_changed_;
   tovra_core::runtime::Subscription appearance_changed_;

@@ -45,6 +45,11 @@ void HostWindow::closeEvent(QCloseEvent* event) {
   if (close_requested_) close_requested_();
 }
 
+std::set<std::string>& refused_window_titles() {
+  static std::set<std::string> titles;
+  return titles;
+}
+
 bool can_open_windows() { return qGuiApp && !QGuiApplication::screens().isEmpty(); }
 
 tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, std::string title,
@@ -56,6 +61,10 @@ tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, std::str
   auto task = std::move(channel.second);
   app.post([sender = std::make_shared<tovra_core::runtime::Sender<WindowResult>>(std::move(channel.first)),
             title = std::move(title), position, size, attributes]() mutable {
+    if (refused_window_titles().count(title)) {
+      sender->send(std::string(refused_window_text));
+      return;
+    }
     auto* window = new HostWindow(title, attributes);
     if (position) {
       window->setGeometry(QRect(*position, size));

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -59,6 +60,12 @@ using WindowResult = std::variant<HostWindow*, std::string>;
 // True when the application can open windows at all (a windowing platform with at
 // least one screen).
 bool can_open_windows();
+
+// Titles of windows that the window system is to refuse: `request_window` answers
+// `refused_window_text` for them instead of making a window. Empty in the program; the
+// tests fill it to drive the paths where a window cannot be made.
+std::set<std::string>& refused_window_titles();
+inline constexpr const char* refused_window_text = "the window system refused the window";
 
 // Requests a window. The request returns at once; on the next turn of the loop the
 // window is created at `position` (or where the window manager puts it) with the size

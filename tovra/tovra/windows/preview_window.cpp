@@ -89,6 +89,11 @@ void follow_preview(const Model& model, PreviewWindow& preview) {
     glide->setEndValue(*target);
     preview.glide = glide;
     preview.placed = target;
+    if (auto* content = preview::PreviewContent::of(window)) {
+      content->set_gliding(true);
+      // The animation deletes itself however it stops.
+      QObject::connect(glide, &QObject::destroyed, content, [content] { content->set_gliding(false); });
+    }
     glide->start(QAbstractAnimation::DeleteWhenStopped);
     return;
   }
