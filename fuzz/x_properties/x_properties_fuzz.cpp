@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(usable.width > 0 && usable.height > 0);
   }
   if (auto icon = pick_net_wm_icon(values, kIconSize)) {
-    FUZZ_CHECK(icon->pixels.size() == std::size_t(icon->width) * icon->height * 4);
+    FUZZ_CHECK(icon->width() > 0 && icon->height() > 0 && icon->width() <= 1024 && icon->height() <= 1024);
   }
   std::free(reply);
   return 0;

@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include "tovra/backdrop/backdrop.h"
+#include "tovra/rows/look.h"
 #include "tovra/sections/sections.h"
 #include "x_app.h"
 
@@ -259,6 +260,32 @@ TEST_F(X11Panel, ScreenshotsOfTheClosedAndTheOpenPanel) {
   for (int py = label.top(); py <= label.bottom(); ++py)
     for (int px = label.left(); px <= label.right(); ++px) dark += after.pixelColor(px, py).lightness() < 110;
   EXPECT_GT(dark, 20);
+}
+
+TEST_F(X11Panel, XtermsRowShowsTheIconOfItsWindow) {
+  // xterm names an icon no theme holds; its window carries a WM_HINTS pixmap (an orange
+  // and blue letter), which is what its row shows.
+  auto term = x.spawn({"xterm", "-T", "Iconic"});
+  ASSERT_TRUE(x.wait_for_title("Iconic"));
+  start();
+  auto row = [&]() -> tovra::panel::TileWidget* {
+    for (auto* tile : edge()->tiles()) {
+      if (tile->tile().label == "Iconic") return tile;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(qt_wait([&] { return row() && row()->tile().icon.image; }));
+  open_panel();
+  point_at(screen_width - 40, panel_rect().value_or(std::array<int, 4>{})[1] + 4);  // rest on the header
+  ASSERT_TRUE(qt_wait([&] { return edge()->geometry().visible_width == 250; }));
+  const QImage shot = screenshot("xterm-icon");
+  const auto box = tovra::rows::icon_box(tovra::panel::Side::Right);
+  const QPoint corner = row()->mapToGlobal(QPoint(static_cast<int>(box.x), static_cast<int>(box.y)));
+  const QRect slot(corner, QSize(static_cast<int>(box.width), static_cast<int>(box.height)));
+  // xterm's orange and deep blue, where an empty slot shows the grey material, the
+  // row's light highlight and the focus ring's lighter blue (0, 122, 255) only.
+  EXPECT_GT(count_near(shot, slot, QColor(255, 94, 0), 40), 10);
+  EXPECT_GT(count_near(shot, slot, QColor(0, 0, 241), 40), 10);
 }
 
 TEST_F(X11Panel, ThePanelShowsAboveAFocusedFullScreenWindow) {

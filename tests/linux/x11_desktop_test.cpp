@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QImage>
+
 #include "linux/support/x_fixture.h"
 #include "tovra_core/runtime/diagnostics.h"
 #include "tovra_linux/linux_platform.h"
-#include "tovra_linux/x11/icons/image.h"
 #include "tovra_linux/x11/watcher/watcher.h"
 
 namespace tovra_test {
@@ -193,7 +194,9 @@ TEST_F(X11Desktop, MalformedPropertiesAreReadWithoutHarm) {
   // The icon claims a million pixels and carries four. openbox answers such a client by
   // putting its own stand-in icon there; either way the result is a 48 × 48 PNG or none.
   if (auto png = session().icon_png(*app, 48)) {
-    EXPECT_EQ(tovra_linux::x11::png_size(*png), std::make_pair(48u, 48u));
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(png->data(), static_cast<int>(png->size()), "PNG"));
+    EXPECT_EQ(image.size(), QSize(48, 48));
   }
 }
 

@@ -11,7 +11,6 @@
 #include "tovra_linux/x11/badges/badges.h"
 #include "tovra_linux/x11/capture/pixels.h"
 #include "tovra_linux/x11/desktops/spaces.h"
-#include "tovra_linux/x11/icons/image.h"
 #include "tovra_linux/x11/icons/net_wm_icon.h"
 #include "tovra_linux/x11/input/modifier_keys.h"
 #include "tovra_linux/x11/properties/properties.h"
@@ -120,47 +119,18 @@ TEST(X11Icons, PicksTheSmallestIconAtLeastTheSizeAndDistrustsLengths) {
   auto icons = concat({block(16, 16, 0xFF0000FF), block(64, 64, 0xFF00FF00), block(128, 128, 0xFFFF0000)});
   auto picked = pick_net_wm_icon(icons, 48);
   ASSERT_TRUE(picked);
-  EXPECT_EQ(picked->width, 64u);
-  EXPECT_EQ(picked->pixels[1], 0xFF);  // green, as R, G, B, A
-  EXPECT_EQ(pick_net_wm_icon(concat({block(16, 16, 1), block(32, 32, 2)}), 48)->width, 32u);
+  EXPECT_EQ(picked->width(), 64);
+  EXPECT_EQ(picked->pixel(0, 0), 0xFF00FF00u);  // green, ARGB as it came
+  EXPECT_EQ(pick_net_wm_icon(concat({block(16, 16, 1), block(32, 32, 2)}), 48)->width(), 32);
 
   // Claims a million pixels, carries four.
   const std::vector<std::uint32_t> lie{1000, 1000, 1, 2, 3, 4};
   EXPECT_FALSE(pick_net_wm_icon(lie, 48));
   // A valid block before a lying one still counts.
   auto partly = concat({block(24, 24, 5), {4000, 4000, 1}});
-  EXPECT_EQ(pick_net_wm_icon(partly, 48)->width, 24u);
+  EXPECT_EQ(pick_net_wm_icon(partly, 48)->width(), 24);
   EXPECT_FALSE(pick_net_wm_icon(std::vector<std::uint32_t>{}, 48));
   EXPECT_FALSE(pick_net_wm_icon(std::vector<std::uint32_t>{7}, 48));
-}
-
-TEST(X11Icons, PngRoundTripsAndScalesToASquare) {
-  Rgba image{3, 2, {}};
-  for (int i = 0; i < 6; ++i) image.pixels.insert(image.pixels.end(), {std::uint8_t(i * 40), 7, 9, 255});
-  auto png = encode_png(image);
-  EXPECT_EQ(png_size(png), std::make_pair(3u, 2u));
-  auto back = decode_png(png);
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->pixels, image.pixels);
-  EXPECT_FALSE(decode_png(std::vector<std::uint8_t>(png.begin(), png.begin() + 40)));
-
-  // A 4 × 2 opaque image in a 4 × 4 square: centred, transparent above and below.
-  Rgba wide{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255)};
-  auto square = scale_to_square(wide, 4);
-  EXPECT_EQ(square.pixels[3], 0);                         // top row transparent
-  EXPECT_EQ(square.pixels[(1 * 4 + 0) * 4 + 3], 255);     // middle rows opaque
-  EXPECT_EQ(square.pixels[(3 * 4 + 3) * 4 + 3], 0);       // bottom row transparent
-}
-
-TEST(X11Icons, DecodesTheIconsOnThisSystem) {
-  // A real hicolor PNG, written by another encoder with real filters.
-  std::ifstream in("/usr/share/icons/hicolor/48x48/apps/xterm-color.png", std::ios::binary);
-  if (!in) GTEST_SKIP() << "xterm's icon is not installed";
-  std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-  auto image = decode_png(file);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->width, 48u);
-  EXPECT_EQ(image->pixels.size(), 48u * 48u * 4u);
 }
 
 TEST(X11Pixels, ScaleAndFillAlpha) {

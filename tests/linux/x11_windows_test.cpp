@@ -6,8 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QColor>
+#include <QImage>
+
+#include "linux/support/gui_application.h"
 #include "linux/support/x_fixture.h"
-#include "tovra_linux/x11/icons/image.h"
+#include "tovra_linux/x11/connection/connection.h"
+#include "tovra_linux/x11/icons/wm_hints_icon.h"
 
 namespace tovra_test {
 namespace {
@@ -16,6 +21,20 @@ using tovra_core::platform::Application;
 using tovra_core::platform::Frame;
 using tovra_core::platform::Point;
 using tovra_core::platform::Window;
+
+// A PNG the backend handed over, decoded; a null image when it is not one.
+QImage png_image(const std::vector<std::uint8_t>& png) {
+  QImage image;
+  image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG");
+  return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+int opaque_pixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y).alpha() == 255;
+  return count;
+}
 
 class X11Windows : public XTest {
  protected:
@@ -309,6 +328,37 @@ TEST_F(X11Windows, EachActionReachesItsStateWithinTwoSeconds) {
   EXPECT_EQ(client.wait_exit(std::chrono::seconds(2)), 0) << "close";
 }
 
+TEST_F(X11Windows, AWmHintsIconIsReadWithItsMaskFromABitmapOrAFullDepthPixmap) {
+  auto [bitmap_client, bitmap_ids] = x.spawn_client({"--title", "bitmap icon", "--hints-bitmap"});
+  auto [pixmap_client, pixmap_ids] = x.spawn_client({"--title", "pixmap icon", "--hints-pixmap", "3080c0"});
+  auto [plain_client, plain_ids] = x.spawn_client({"--title", "no icon"});
+  ASSERT_EQ(bitmap_ids.size(), 1u);
+  ASSERT_EQ(pixmap_ids.size(), 1u);
+  ASSERT_EQ(plain_ids.size(), 1u);
+  auto connection = tovra_linux::x11::Connection::open(x.display());
+  ASSERT_TRUE(connection);
+
+  // The bitmap: 1 is black, 0 white, and the mask keeps the top half only.
+  const auto bitmap = tovra_linux::x11::wm_hints_icon(*connection, bitmap_ids[0]);
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->size(), QSize(16, 16));
+  EXPECT_EQ(bitmap->pixelColor(3, 3), QColor(0, 0, 0));
+  EXPECT_EQ(bitmap->pixelColor(12, 3), QColor(255, 255, 255));
+  EXPECT_EQ(bitmap->pixelColor(3, 12).alpha(), 0);
+  EXPECT_EQ(bitmap->pixelColor(12, 12).alpha(), 0);
+
+  // A pixmap of the screen's depth, unmasked: its colour, opaque everywhere.
+  const auto pixmap = tovra_linux::x11::wm_hints_icon(*connection, pixmap_ids[0]);
+  ASSERT_TRUE(pixmap);
+  EXPECT_EQ(pixmap->pixelColor(0, 0), QColor(0x30, 0x80, 0xc0));
+  EXPECT_EQ(pixmap->pixelColor(15, 15), QColor(0x30, 0x80, 0xc0));
+
+  EXPECT_FALSE(tovra_linux::x11::wm_hints_icon(*connection, plain_ids[0]));
+  // A window that is gone is no icon, and no crash.
+  constexpr xcb_window_t kNoSuchWindow = 0x3fffff;
+  EXPECT_FALSE(tovra_linux::x11::wm_hints_icon(*connection, kNoSuchWindow));
+}
+
 TEST_F(X11Windows, NamesAndIconsComeFromTheDesktopEntry) {
   // A private data folder with an entry for the test client's class and a 64 × 64 icon.
   namespace fs = std::filesystem;
@@ -318,11 +368,10 @@ TEST_F(X11Windows, NamesAndIconsComeFromTheDesktopEntry) {
   std::ofstream(home / "applications/org.example.Painter.desktop")
       << "[Desktop Entry]\nType=Application\nName=Painter\nName[de]=Maler\nName[de_CH]=Maler (Schweiz)\n"
          "Icon=org.example.Painter\nStartupWMClass=painter\n";
-  tovra_linux::x11::Rgba red{64, 64, {}};
-  for (int i = 0; i < 64 * 64; ++i) red.pixels.insert(red.pixels.end(), {255, 0, 0, 255});
-  const auto png = tovra_linux::x11::encode_png(red);
-  std::ofstream(home / "icons/hicolor/64x64/apps/org.example.Painter.png", std::ios::binary)
-      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  QImage red(64, 64, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QString::fromStdString((home / "icons/hicolor/64x64/apps/org.example.Painter.png").string())));
+  ensure_gui_application();  // the theme lookup is Qt's
   // The environment as a German-speaking user in Austria has it: no Name[de_AT], so
   // Name[de].
   std::map<std::string, std::optional<std::string>> saved;
@@ -345,19 +394,20 @@ TEST_F(X11Windows, NamesAndIconsComeFromTheDesktopEntry) {
   EXPECT_EQ(painter->bundle_id, "org.example.Painter");
   auto icon = session().icon_png(*painter, 48);
   ASSERT_TRUE(icon);
-  auto image = tovra_linux::x11::decode_png(*icon);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->width, 48u);
-  EXPECT_EQ(std::vector<std::uint8_t>(image->pixels.begin(), image->pixels.begin() + 4),
-            (std::vector<std::uint8_t>{255, 0, 0, 255}));
+  const auto image = png_image(*icon);
+  EXPECT_EQ(image.size(), QSize(48, 48));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
 
-  // xterm's entry names an SVG icon only: the name is the entry's, the icon the window's.
+  // xterm's entry names "mini.xterm", which no theme or pixmaps folder holds under that
+  // name: the name is the entry's, the icon the WM_HINTS pixmap of its window.
   auto xterm = std::find_if(apps.begin(), apps.end(), [](const auto& a) { return a.name == "XTerm"; });
   ASSERT_NE(xterm, apps.end());
   EXPECT_EQ(xterm->path, "/usr/share/applications/debian-xterm.desktop");
-  if (auto xicon = session().icon_png(*xterm, 48)) {
-    EXPECT_EQ(tovra_linux::x11::png_size(*xicon), std::make_pair(48u, 48u));
-  }
+  const auto xicon = session().icon_png(*xterm, 48);
+  ASSERT_TRUE(xicon);
+  const auto ximage = png_image(*xicon);
+  EXPECT_EQ(ximage.size(), QSize(48, 48));
+  EXPECT_GT(opaque_pixels(ximage), 48 * 48 / 4);
 
   for (const auto& [name, value] : saved) {
     if (value) setenv(name.c_str(), value->c_str(), 1);

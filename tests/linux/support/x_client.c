@@ -8,7 +8,11 @@
  *          --lying-icon (an _NET_WM_ICON whose sizes claim more data than there is)
  *          --raw-title (a WM_NAME that is not valid UTF-8, and no _NET_WM_NAME)
  *          --no-pid (no _NET_WM_PID)  --claim-pid N (_NET_WM_PID N, another process's)
- *          --fullscreen  --above */
+ *          --fullscreen  --above
+ *          --hints-bitmap (a WM_HINTS icon: a 16 × 16 bitmap, black left half and white
+ *            right half, under a mask that keeps the top half)
+ *          --hints-pixmap RRGGBB (a WM_HINTS icon: a 16 × 16 pixmap of the screen's depth in
+ *            that colour, no mask) */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,10 +27,42 @@ static xcb_atom_t atom(xcb_connection_t* c, const char* name) {
   return a;
 }
 
+/* Fills a rectangle of a drawable with one pixel value. */
+static void fill(xcb_connection_t* c, xcb_drawable_t d, uint32_t pixel, int16_t x, int16_t y, uint16_t w, uint16_t h) {
+  xcb_gcontext_t gc = xcb_generate_id(c);
+  xcb_create_gc(c, gc, d, XCB_GC_FOREGROUND, &pixel);
+  xcb_rectangle_t r = {x, y, w, h};
+  xcb_poly_fill_rectangle(c, d, gc, 1, &r);
+  xcb_free_gc(c, gc);
+}
+
+/* The WM_HINTS icon of --hints-bitmap and --hints-pixmap (see above). */
+static void set_hints_icon(xcb_connection_t* c, xcb_screen_t* screen, xcb_window_t w, int bitmap, uint32_t color) {
+  enum { side = 16, icon_pixmap_hint = 4, icon_mask_hint = 32 };
+  xcb_pixmap_t icon = xcb_generate_id(c), mask = XCB_PIXMAP_NONE;
+  if (bitmap) {
+    xcb_create_pixmap(c, 1, icon, w, side, side);
+    fill(c, icon, 1, 0, 0, side / 2, side);
+    fill(c, icon, 0, side / 2, 0, side / 2, side);
+    mask = xcb_generate_id(c);
+    xcb_create_pixmap(c, 1, mask, w, side, side);
+    fill(c, mask, 1, 0, 0, side, side / 2);
+    fill(c, mask, 0, 0, side / 2, side, side / 2);
+  } else {
+    xcb_create_pixmap(c, screen->root_depth, icon, w, side, side);
+    fill(c, icon, color, 0, 0, side, side);
+  }
+  /* flags, input, initial state, icon pixmap, icon window, icon x, icon y, icon mask, group */
+  uint32_t hints[9] = {icon_pixmap_hint | (bitmap ? icon_mask_hint : 0), 0, 0, icon, 0, 0, 0, mask, 0};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+}
+
 int main(int argc, char** argv) {
   const char* title = "tovra test window";
   const char* klass = "tovra-x-client";
   unsigned width = 300, height = 200, count = 1, dock_top = 0, color = 0x3366cc;
+  int hints_bitmap = 0, hints_pixmap = 0;
+  unsigned hints_color = 0;
   int x = 0, y = 0, lying_icon = 0, raw_title = 0, no_pid = 0, fullscreen = 0, above = 0;
   uint32_t claimed_pid = 0;
   for (int i = 1; i < argc; ++i) {
@@ -45,6 +81,8 @@ int main(int argc, char** argv) {
     else if (!strcmp(a, "--claim-pid")) claimed_pid = (uint32_t)strtoul(v, NULL, 10), ++i;
     else if (!strcmp(a, "--fullscreen")) fullscreen = 1;
     else if (!strcmp(a, "--above")) above = 1;
+    else if (!strcmp(a, "--hints-bitmap")) hints_bitmap = 1;
+    else if (!strcmp(a, "--hints-pixmap")) hints_pixmap = 1, hints_color = (unsigned)strtoul(v, NULL, 16), ++i;
   }
   int screen_number = 0;
   xcb_connection_t* c = xcb_connect(NULL, &screen_number);
@@ -96,6 +134,7 @@ int main(int argc, char** argv) {
       uint32_t lie[6] = {1000, 1000, 0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffffffu};
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, icon, XCB_ATOM_CARDINAL, 32, 6, lie);
     }
+    if (hints_bitmap || hints_pixmap) set_hints_icon(c, screen, w, hints_bitmap, hints_color);
     xcb_atom_t states[2];
     uint32_t state_count = 0;
     if (fullscreen) states[state_count++] = fs;

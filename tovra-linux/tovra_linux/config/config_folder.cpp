@@ -1,36 +1,16 @@
 #include "tovra_linux/config/config_folder.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <vector>
+
+#include "tovra_linux/xdg/base_dirs.h"
 
 namespace tovra_linux::config {
 
 namespace {
 
 constexpr mode_t private_folder_mode = 0700;
-constexpr const char* config_home_variable = "XDG_CONFIG_HOME";
-constexpr const char* home_variable = "HOME";
-constexpr const char* config_under_home = "/.config";
-// Used when sysconf gives no size for the password entry buffer.
-constexpr long fallback_passwd_buffer = 16384;
-
-std::optional<std::string> home_folder() {
-  if (const char* home = std::getenv(home_variable); home && home[0] == '/') return std::string(home);
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  if (size <= 0) size = fallback_passwd_buffer;
-  std::vector<char> buffer(static_cast<std::size_t>(size));
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
-      found->pw_dir[0] != '/')
-    return std::nullopt;
-  return std::string(found->pw_dir);
-}
 
 bool is_folder(const std::string& path) {
   struct stat info {};
@@ -39,12 +19,7 @@ bool is_folder(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> config_home() {
-  // The XDG rules ignore a relative XDG_CONFIG_HOME.
-  if (const char* xdg = std::getenv(config_home_variable); xdg && xdg[0] == '/') return std::string(xdg);
-  if (auto home = home_folder()) return *home + config_under_home;
-  return std::nullopt;
-}
+std::optional<std::string> config_home() { return xdg::config_home(); }
 
 int ensure_folder(const std::string& path) {
   if (path.empty()) return ENOENT;

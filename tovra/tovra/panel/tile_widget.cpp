@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontDatabase>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -40,20 +40,22 @@ QFont font_of(const theme::TextStyle& style) {
 }
 
 // Decoded icons by their shared PNG bytes; entries whose bytes are gone are dropped.
-QPixmap icon_pixmap(const tovra_core::desktop::IconBytes& bytes) {
+// Kept as QImage, which holds plain memory only: the cache is a static that outlives the
+// Qt application, and a QPixmap must not be destroyed after it.
+QImage icon_image(const tovra_core::desktop::IconBytes& bytes) {
   struct Cached {
     std::weak_ptr<const tovra_core::platform::Bytes> bytes;
-    QPixmap pixmap;
+    QImage image;
   };
   static std::map<const void*, Cached> cache;
   if (!bytes) return {};
   auto found = cache.find(bytes.get());
-  if (found != cache.end() && !found->second.bytes.expired()) return found->second.pixmap;
+  if (found != cache.end() && !found->second.bytes.expired()) return found->second.image;
   for (auto it = cache.begin(); it != cache.end();) it = it->second.bytes.expired() ? cache.erase(it) : std::next(it);
-  QPixmap pixmap;
-  pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size()), "PNG");
-  cache[bytes.get()] = Cached{bytes, pixmap};
-  return pixmap;
+  QImage image;
+  image.loadFromData(bytes->data(), static_cast<int>(bytes->size()), "PNG");
+  cache[bytes.get()] = Cached{bytes, image};
+  return image;
 }
 
 QColor mix(const QColor& from, const QColor& to, qreal t) {
@@ -239,8 +241,8 @@ void TileWidget::paintEvent(QPaintEvent*) {
   p.save();
   p.setOpacity(opacity_->value().toDouble());
   if (tile_.icon.image) {
-    const QPixmap pixmap = icon_pixmap(tile_.icon.image);
-    if (!pixmap.isNull()) p.drawPixmap(icon, pixmap, QRectF(pixmap.rect()));
+    const QImage image = icon_image(tile_.icon.image);
+    if (!image.isNull()) p.drawImage(icon, image, QRectF(image.rect()));
   }
   if (tile_.icon.glyph) {
     p.setFont(font_of(tile_.icon.glyph->style));

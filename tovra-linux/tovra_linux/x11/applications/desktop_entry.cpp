@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "tovra_linux/config/read_file.h"
+#include "tovra_linux/xdg/base_dirs.h"
 
 namespace tovra_linux::x11 {
 namespace {
@@ -22,17 +22,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
-}
-
-std::vector<std::string> split_paths(const char* value, const char* fallback) {
-  std::string all = value && *value ? value : fallback;
-  std::vector<std::string> out;
-  std::stringstream in(all);
-  std::string part;
-  while (std::getline(in, part, ':')) {
-    if (!part.empty()) out.push_back(part);
-  }
-  return out;
 }
 
 }  // namespace
@@ -111,16 +100,7 @@ std::optional<DesktopEntry> parse_desktop_entry(std::string_view text, std::stri
   return entry;
 }
 
-std::vector<std::string> applications_folders() {
-  std::vector<std::string> out;
-  const char* home = std::getenv("HOME");
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home && *data_home) out.push_back(std::string(data_home) + "/applications");
-  else if (home && *home) out.push_back(std::string(home) + "/.local/share/applications");
-  for (auto& dir : split_paths(std::getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share"))
-    out.push_back(dir + "/applications");
-  return out;
-}
+std::vector<std::string> applications_folders() { return xdg::data_folders("applications"); }
 
 DesktopEntries::DesktopEntries(const std::vector<std::string>& folders, const std::string& locale) {
   namespace fs = std::filesystem;

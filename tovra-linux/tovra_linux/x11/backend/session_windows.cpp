@@ -1,36 +1,29 @@
 // Applications, windows and icons.
 #include <algorithm>
 
-#include "tovra_linux/config/read_file.h"
 #include "tovra_linux/x11/applications/grouping.h"
 #include "tovra_linux/x11/backend/native.h"
 #include "tovra_linux/x11/backend/session.h"
 #include "tovra_linux/x11/clients/window_test.h"
 #include "tovra_linux/x11/desktops/spaces.h"
-#include "tovra_linux/x11/icons/icon_files.h"
-#include "tovra_linux/x11/icons/image.h"
+#include "tovra_linux/x11/icons/icon_theme.h"
 #include "tovra_linux/x11/icons/net_wm_icon.h"
+#include "tovra_linux/x11/icons/square_png.h"
+#include "tovra_linux/x11/icons/wm_hints_icon.h"
+#include "tovra_linux/x11/icons/xsettings.h"
 #include "tovra_linux/x11/properties/properties.h"
 
 namespace tovra_linux::x11 {
 namespace {
 
-// The largest icon file read (a 1024 × 1024 RGBA PNG stays well below it).
-constexpr std::size_t kMaxIconFileSize = 8u << 20;
+// The XSETTINGS key under which GTK desktops publish the icon theme.
+constexpr const char* kIconThemeSetting = "Net/IconThemeName";
 
 const AppGroup* find_group(const std::vector<AppGroup>& groups, std::int32_t pid) {
   for (const auto& g : groups) {
     if (g.pid == pid) return &g;
   }
   return nullptr;
-}
-
-// An icon file's bytes; absent when it cannot be read, is not a regular file (never
-// waited on) or is larger than any icon.
-std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
-  auto contents = config::read_file(path, kMaxIconFileSize);
-  if (!contents.text) return std::nullopt;
-  return std::vector<std::uint8_t>(contents.text->begin(), contents.text->end());
 }
 
 }  // namespace
@@ -145,22 +138,27 @@ std::optional<platform::Bytes> Session::icon_png(const platform::Application& ap
   const auto* group = find_group(all, application.pid);
   if (!group) return std::nullopt;
   const auto* first = snap.find(group->windows.front());
-  // The desktop entry's icon file first: it is what the user sees in menus.
-  if (const auto* e = entry_of(*first)) {
-    if (auto path = find_icon_file(e->icon, side)) {
-      if (auto file = read_file(*path)) {
-        if (auto dims = png_size(*file); dims && dims->first == side && dims->second == side) return *file;
-        if (auto image = decode_png(*file)) return encode_png(scale_to_square(*image, side));
-      }
-    }
+  auto png_of = [&](const QImage& image) -> std::optional<platform::Bytes> {
+    auto png = square_png(image, size);
+    if (png.empty()) return std::nullopt;
+    return png;
+  };
+  // The desktop entry's icon first, from the user's icon theme: it is what the user sees
+  // in menus and task bars.
+  if (const auto* e = entry_of(*first); e && !e->icon.empty()) {
+    const auto theme = icon_theme_name(read_xsettings_string(*connection_, kIconThemeSetting));
+    if (auto image = theme_icon(e->icon, size, theme)) return png_of(*image);
   }
-  // Else the icon the windows carry.
+  // Else the icon the windows carry: _NET_WM_ICON, then the WM_HINTS pixmap.
   auto* c = connection_->get();
   for (auto id : group->windows) {
     auto reply = read_property(c, request_property(c, id, connection_->atoms()._NET_WM_ICON));
     connection_->replies_read();
     const auto values = cardinals(reply.get());
-    if (auto image = pick_net_wm_icon(values, side)) return encode_png(scale_to_square(*image, side));
+    if (auto image = pick_net_wm_icon(values, side)) return png_of(*image);
+  }
+  for (auto id : group->windows) {
+    if (auto image = wm_hints_icon(*connection_, id)) return png_of(*image);
   }
   return std::nullopt;
 }

@@ -1,11 +1,13 @@
 #include "tovra_linux/x11/icons/net_wm_icon.h"
 
+#include <algorithm>
+
 namespace tovra_linux::x11 {
 namespace {
 constexpr std::uint32_t kMaxIconSide = 1024;
 }
 
-std::optional<Rgba> pick_net_wm_icon(std::span<const std::uint32_t> values, std::uint32_t size) {
+std::optional<QImage> pick_net_wm_icon(std::span<const std::uint32_t> values, std::uint32_t size) {
   std::size_t best_at = 0;
   std::uint32_t best_w = 0, best_h = 0;
   std::size_t at = 0;
@@ -21,13 +23,10 @@ std::optional<Rgba> pick_net_wm_icon(std::span<const std::uint32_t> values, std:
     at += 2 + count;
   }
   if (best_w == 0) return std::nullopt;
-  Rgba image{best_w, best_h, std::vector<std::uint8_t>(std::size_t(best_w) * best_h * 4)};
-  for (std::size_t i = 0; i < std::size_t(best_w) * best_h; ++i) {
-    const auto argb = values[best_at + 2 + i];
-    image.pixels[i * 4 + 0] = std::uint8_t(argb >> 16);
-    image.pixels[i * 4 + 1] = std::uint8_t(argb >> 8);
-    image.pixels[i * 4 + 2] = std::uint8_t(argb);
-    image.pixels[i * 4 + 3] = std::uint8_t(argb >> 24);
+  QImage image(static_cast<int>(best_w), static_cast<int>(best_h), QImage::Format_ARGB32);
+  for (std::uint32_t y = 0; y < best_h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+    for (std::uint32_t x = 0; x < best_w; ++x) line[x] = values[best_at + 2 + std::size_t(y) * best_w + x];
   }
   return image;
 }
