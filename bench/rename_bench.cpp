@@ -1,20 +1,19 @@
-// A renamed window on a private desktop (Xvfb with openbox, one test client):
-// 500 changes of its _NET_WM_NAME, each followed until the model lists the new
-// title, with the CPU time of our main thread (the backend and the desktop
-// model; the titles are set from another thread on a connection of its own, as
-// the client would) beside the CPU time openbox spends on the same changes,
-// both read in the same run.
+// A renamed window on a private desktop (Xvfb with openbox, one test client): 500
+// changes of its _NET_WM_NAME, each followed until the model lists the new title, with
+// the CPU time of our main thread (the backend and the desktop model; the titles are set
+// from another thread on a connection of its own, as the client would) beside the CPU
+// time openbox spends on the same changes, both read in the same run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "linux/support/x_loop.h"
@@ -35,37 +34,31 @@ double own_cpu_seconds() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) /
-             1e6;
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// User plus system time of another process, from /proc/<pid>/stat (fields 14
-// and 15).
+// User plus system time of another process, from /proc/<pid>/stat (fields 14 and 15).
 double cpu_seconds_of(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(file, line);
-  // The command name is in parentheses and may hold spaces: count fields after
-  // it.
+  // The command name is in parentheses and may hold spaces: count fields after it.
   std::istringstream rest(line.substr(line.rfind(')') + 2));
   std::string field;
   unsigned long long utime = 0, stime = 0;
   for (int index = 3; rest >> field; ++index) {
-    if (index == 14)
-      utime = std::stoull(field);
+    if (index == 14) utime = std::stoull(field);
     if (index == 15) {
       stime = std::stoull(field);
       break;
     }
   }
-  return static_cast<double>(utime + stime) /
-         static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 struct Bench {
   Bench() : x(start()) {
-    auto [process, windows] = x.spawn_client(
-        {"--title", "renamed 0", "--size", "300x200", "--pos", "100,100"});
+    auto [process, windows] = x.spawn_client({"--title", "renamed 0", "--size", "300x200", "--pos", "100,100"});
     client = std::move(process);
     window = windows.at(0);
     x.wait_for_title("renamed 0");
@@ -74,25 +67,23 @@ struct Bench {
     setenv("DISPLAY", x.display().c_str(), 1);
     platform = std::make_unique<tovra_linux::LinuxPlatform>(app);
     desktop = tovra_core::desktop::Desktop::start(app, *platform);
-    loop.run_until([&] { return listed_title() == "renamed 0"; },
-                   std::chrono::seconds(10));
+    loop.run_until([&] { return listed_title() == "renamed 0"; }, std::chrono::seconds(10));
   }
-  static XSession &start() {
+  static XSession& start() {
     setenv("TOVRA_BUILD_DIR", TOVRA_BUILD_DIR_PATH, 0);
     return XSession::shared();
   }
   std::string listed_title() {
-    return app.read(desktop, [&](const tovra_core::desktop::Desktop &d) {
-      for (const auto &e : d.apps())
-        for (const auto &w : e.windows)
-          if (w.id == window)
-            return w.title;
+    return app.read(desktop, [&](const tovra_core::desktop::Desktop& d) {
+      for (const auto& e : d.apps())
+        for (const auto& w : e.windows)
+          if (w.id == window) return w.title;
       return std::string();
     });
   }
-  // Turns the loop until the model lists the title: the event, the batch, the
-  // model's refresh of the window.
-  bool follow(const std::string &title) {
+  // Turns the loop until the model lists the title: the event, the batch, the model's
+  // refresh of the window.
+  bool follow(const std::string& title) {
     return loop.run_until(
         [&] {
           loop.advance(kBatch);
@@ -101,7 +92,7 @@ struct Bench {
         std::chrono::seconds(5));
   }
 
-  XSession &x;
+  XSession& x;
   tovra_test::XLoop loop;
   tovra_core::runtime::App app{loop};
   tovra_test::Process client;
@@ -111,39 +102,36 @@ struct Bench {
   tovra_core::runtime::Handle<tovra_core::desktop::Desktop> desktop;
 };
 
-Bench &bench() {
+Bench& bench() {
   static Bench b;
   return b;
 }
 
-void BM_FiveHundredTitleChanges(benchmark::State &state) {
-  auto &b = bench();
+void BM_FiveHundredTitleChanges(benchmark::State& state) {
+  auto& b = bench();
   const pid_t wm = b.x.window_manager_pid();
   int round = 0;
   double ours = 0, theirs = 0;
-  auto title = [](int round, int i) {
-    return "renamed " + std::to_string(round) + "." + std::to_string(i);
-  };
+  auto title = [](int round, int i) { return "renamed " + std::to_string(round) + "." + std::to_string(i); };
   for (auto _ : state) {
-    // The setter: a connection of its own on another thread, one change at a
-    // time, the next once the main thread has seen the last one listed.
+    // The setter: a connection of its own on another thread, one change at a time, the
+    // next once the main thread has seen the last one listed.
     std::mutex lock;
     std::condition_variable turn;
     int seen = 0;
     std::thread setter([&, round] {
-      xcb_connection_t *c = xcb_connect(b.x.display().c_str(), nullptr);
+      xcb_connection_t* c = xcb_connect(b.x.display().c_str(), nullptr);
       for (int i = 1; i <= kChanges; ++i) {
         const auto t = title(round, i);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, b.window, b.name, b.utf8,
-                            8, static_cast<std::uint32_t>(t.size()), t.data());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, b.window, b.name, b.utf8, 8, static_cast<std::uint32_t>(t.size()),
+                            t.data());
         xcb_flush(c);
         std::unique_lock<std::mutex> held(lock);
         turn.wait(held, [&] { return seen >= i; });
       }
       xcb_disconnect(c);
     });
-    const double ours_before = own_cpu_seconds(),
-                 theirs_before = cpu_seconds_of(wm);
+    const double ours_before = own_cpu_seconds(), theirs_before = cpu_seconds_of(wm);
     bool listed = true;
     for (int i = 1; i <= kChanges && listed; ++i) {
       listed = b.follow(title(round, i));
@@ -160,58 +148,46 @@ void BM_FiveHundredTitleChanges(benchmark::State &state) {
     }
     ++round;
   }
-  state.counters["tovra_cpu_s"] =
-      benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
-  state.counters["openbox_cpu_s"] =
-      benchmark::Counter(theirs, benchmark::Counter::kAvgIterations);
+  state.counters["tovra_cpu_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
+  state.counters["openbox_cpu_s"] = benchmark::Counter(theirs, benchmark::Counter::kAvgIterations);
   state.counters["tovra_share"] = theirs > 0 ? ours / theirs : 0;
 }
-BENCHMARK(BM_FiveHundredTitleChanges)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiveHundredTitleChanges)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The same 500 changes as a program makes them when it updates its title as
-// fast as it can (a progress figure in a terminal's title): sent back to back
-// from another thread, then followed until the model lists the last one.
-// openbox reads and draws every one; the model reads the window's title once
-// per batch of changes.
-void BM_FiveHundredTitleChangesInABurst(benchmark::State &state) {
-  auto &b = bench();
+// The same 500 changes as a program makes them when it updates its title as fast as it
+// can (a progress figure in a terminal's title): sent back to back from another thread,
+// then followed until the model lists the last one. openbox reads and draws every one;
+// the model reads the window's title once per batch of changes.
+void BM_FiveHundredTitleChangesInABurst(benchmark::State& state) {
+  auto& b = bench();
   const pid_t wm = b.x.window_manager_pid();
   int round = 0;
   double ours = 0, theirs = 0;
-  auto title = [](int round, int i) {
-    return "burst " + std::to_string(round) + "." + std::to_string(i);
-  };
-  const xcb_atom_t wm_state = b.x.atom("_NET_WM_STATE"),
-                   wm_state_above = b.x.atom("_NET_WM_STATE_ABOVE");
+  auto title = [](int round, int i) { return "burst " + std::to_string(round) + "." + std::to_string(i); };
+  const xcb_atom_t wm_state = b.x.atom("_NET_WM_STATE"), wm_state_above = b.x.atom("_NET_WM_STATE_ABOVE");
   for (auto _ : state) {
     const bool above = round % 2 == 0;
-    const double ours_before = own_cpu_seconds(),
-                 theirs_before = cpu_seconds_of(wm);
+    const double ours_before = own_cpu_seconds(), theirs_before = cpu_seconds_of(wm);
     std::thread setter([&, round] {
-      xcb_connection_t *c = xcb_connect(b.x.display().c_str(), nullptr);
+      xcb_connection_t* c = xcb_connect(b.x.display().c_str(), nullptr);
       for (int i = 1; i <= kChanges; ++i) {
         const auto t = title(round, i);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, b.window, b.name, b.utf8,
-                            8, static_cast<std::uint32_t>(t.size()), t.data());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, b.window, b.name, b.utf8, 8, static_cast<std::uint32_t>(t.size()),
+                            t.data());
         xcb_flush(c);
       }
-      // Then asks openbox to toggle the window's "above" state: openbox handles
-      // its events in order, so once the state shows it has handled every
-      // change too.
+      // Then asks openbox to toggle the window's "above" state: openbox handles its
+      // events in order, so once the state shows, it has handled every change too.
       xcb_client_message_event_t message{};
       message.response_type = XCB_CLIENT_MESSAGE;
       message.format = 32;
       message.window = b.window;
       message.type = wm_state;
-      message.data.data32[0] = above ? 1 : 0; // add or remove
+      message.data.data32[0] = above ? 1 : 0;  // add or remove
       message.data.data32[1] = wm_state_above;
-      message.data.data32[3] = 1; // from an application
-      xcb_send_event(c, 0, b.x.root(),
-                     XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                     reinterpret_cast<const char *>(&message));
+      message.data.data32[3] = 1;  // from an application
+      xcb_send_event(c, 0, b.x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                     reinterpret_cast<const char*>(&message));
       xcb_flush(c);
       free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
       xcb_disconnect(c);
@@ -220,26 +196,20 @@ void BM_FiveHundredTitleChangesInABurst(benchmark::State &state) {
     ours += own_cpu_seconds() - ours_before;
     setter.join();
     const bool handled = b.x.wait_until(
-        [&] { return b.x.has_state(b.window, "_NET_WM_STATE_ABOVE") == above; },
-        std::chrono::seconds(5));
+        [&] { return b.x.has_state(b.window, "_NET_WM_STATE_ABOVE") == above; }, std::chrono::seconds(5));
     theirs += cpu_seconds_of(wm) - theirs_before;
     if (!listed || !handled) {
-      state.SkipWithError(listed ? "openbox did not answer"
-                                 : "the model did not list the last title");
+      state.SkipWithError(listed ? "openbox did not answer" : "the model did not list the last title");
       return;
     }
     ++round;
   }
-  state.counters["tovra_cpu_s"] =
-      benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
-  state.counters["openbox_cpu_s"] =
-      benchmark::Counter(theirs, benchmark::Counter::kAvgIterations);
+  state.counters["tovra_cpu_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
+  state.counters["openbox_cpu_s"] = benchmark::Counter(theirs, benchmark::Counter::kAvgIterations);
   state.counters["tovra_share"] = theirs > 0 ? ours / theirs : 0;
 }
-BENCHMARK(BM_FiveHundredTitleChangesInABurst)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiveHundredTitleChangesInABurst)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();
