@@ -107,6 +107,13 @@ Bench& bench() {
   return b;
 }
 
+// Our CPU and openbox's over the iterations, and our share of openbox's.
+void report(benchmark::State& state, double ours, double theirs) {
+  state.counters["tovra_cpu_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
+  state.counters["openbox_cpu_s"] = benchmark::Counter(theirs, benchmark::Counter::kAvgIterations);
+  state.counters["tovra_share"] = theirs > 0 ? ours / theirs : 0;
+}
+
 void BM_FiveHundredTitleChanges(benchmark::State& state) {
   auto& b = bench();
   const pid_t wm = b.x.window_manager_pid();
@@ -148,9 +155,7 @@ void BM_FiveHundredTitleChanges(benchmark::State& state) {
     }
     ++round;
   }
-  state.counters["tovra_cpu_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
-  state.counters["openbox_cpu_s"] = benchmark::Counter(theirs, benchmark::Counter::kAvgIterations);
-  state.counters["tovra_share"] = theirs > 0 ? ours / theirs : 0;
+  report(state, ours, theirs);
 }
 BENCHMARK(BM_FiveHundredTitleChanges)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -204,9 +209,7 @@ void BM_FiveHundredTitleChangesInABurst(benchmark::State& state) {
     }
     ++round;
   }
-  state.counters["tovra_cpu_s"] = benchmark::Counter(ours, benchmark::Counter::kAvgIterations);
-  state.counters["openbox_cpu_s"] = benchmark::Counter(theirs, benchmark::Counter::kAvgIterations);
-  state.counters["tovra_share"] = theirs > 0 ? ours / theirs : 0;
+  report(state, ours, theirs);
 }
 BENCHMARK(BM_FiveHundredTitleChangesInABurst)->Iterations(3)->Unit(benchmark::kMillisecond);
 
