@@ -92,6 +92,13 @@ struct Bench {
         std::chrono::seconds(5));
   }
 
+  // Sets the client's _NET_WM_NAME on the setter's own connection.
+  void set_title(xcb_connection_t* c, const std::string& t) const {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name, utf8, 8, static_cast<std::uint32_t>(t.size()),
+                        t.data());
+    xcb_flush(c);
+  }
+
   XSession& x;
   tovra_test::XLoop loop;
   tovra_core::runtime::App app{loop};
@@ -129,10 +136,7 @@ void BM_FiveHundredTitleChanges(benchmark::State& state) {
     std::thread setter([&, round] {
       xcb_connection_t* c = xcb_connect(b.x.display().c_str(), nullptr);
       for (int i = 1; i <= kChanges; ++i) {
-        const auto t = title(round, i);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, b.window, b.name, b.utf8, 8, static_cast<std::uint32_t>(t.size()),
-                            t.data());
-        xcb_flush(c);
+        b.set_title(c, title(round, i));
         std::unique_lock<std::mutex> held(lock);
         turn.wait(held, [&] { return seen >= i; });
       }
@@ -176,10 +180,7 @@ void BM_FiveHundredTitleChangesInABurst(benchmark::State& state) {
     std::thread setter([&, round] {
       xcb_connection_t* c = xcb_connect(b.x.display().c_str(), nullptr);
       for (int i = 1; i <= kChanges; ++i) {
-        const auto t = title(round, i);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, b.window, b.name, b.utf8, 8, static_cast<std::uint32_t>(t.size()),
-                            t.data());
-        xcb_flush(c);
+        b.set_title(c, title(round, i));
       }
       // Then asks openbox to toggle the window's "above" state: openbox handles its
       // events in order, so once the state shows, it has handled every change too.
