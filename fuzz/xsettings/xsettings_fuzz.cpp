@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string blob(reinterpret_cast<const char*>(data), size);
   if (auto value = tovra_linux::x11::xsettings_string(blob, "Net/IconThemeName")) {
     FUZZ_CHECK(tovra_linux::x11::valid_utf8(*value) == *value);
-    FUZZ_CHECK(value->size() <= size);
+    // Each byte of a damaged sequence may become a three-byte replacement character.
+    FUZZ_CHECK(value->size() <= 3 * size);
   }
   return 0;
 }

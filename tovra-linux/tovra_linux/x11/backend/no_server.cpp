@@ -50,7 +50,7 @@ class NoServer final : public Server {
   bool command_held() override { return false; }
 
  private:
-  const std::vector<Monitor> none_;
+  const std::vector<Monitor> none_{};
 };
 
 }  // namespace
