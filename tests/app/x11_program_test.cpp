@@ -10,6 +10,7 @@
 
 #include "program_run.h"
 #include "tovra/startup/second_start.h"
+#include "tovra/startup/start.h"
 #include "tovra_linux/x11/instance/instance.h"
 #include "x_app.h"
 
@@ -154,6 +155,22 @@ TEST(X11Program, OneTovraPerDisplayAndAKilledOneDoesNotBlockTheNext) {
   Process third = x.spawn({program});
   ASSERT_TRUE(retry([&] { return visible_windows(x, third.pid()).size() == 1; }));
   EXPECT_EQ(panels_on_display(x), 1u);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(X11Program, AnotherProgramHoldingTheSelectionIsNamedInOneLineAndTovraStarts) {
+  auto& x = XSession::shared();
+  ASSERT_TRUE(x.ok());
+  x.settle();
+  auto [squatter, ids] = x.spawn_client({"--title", "squatter", "--own-selection", "_TOVRA_INSTANCE"});
+  char folder[] = "/tmp/tovra-squatter-test-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  Process tovra({"sh", "-c", "exec \"$0\" 2>&1", build_dir() + "/tovra/tovra"},
+                {{"DISPLAY", x.display()}, {"XDG_CONFIG_HOME", folder}});
+  ASSERT_TRUE(tovra.started());
+  EXPECT_EQ(tovra.read_line(), "tovra: " + tovra::startup::displaced_text(ids.at(0)));
+  EXPECT_TRUE(retry([&] { return visible_windows(x, tovra.pid()).size() == 1; }));
+  tovra.kill_now();
   std::filesystem::remove_all(folder);
 }
 

@@ -3,6 +3,7 @@
 // closing it the next one starts again on the General page.
 #include "tovra/menus/menus.h"
 #include "tovra/settings/settings_host.h"
+#include "tovra_core/runtime/diagnostics.h"
 #include "x_app.h"
 
 namespace tovra_test {
@@ -66,6 +67,27 @@ TEST_F(X11SettingsWindow, OneWindowFromTheHeaderMenuRaisedOnASecondRequestFreshA
   ASSERT_TRUE(qt_wait([&] { return settings_clients().size() == 1 && host(); }));
   EXPECT_EQ(host()->pages()->state().page, "general");
   cover.kill_now();
+}
+
+TEST_F(X11SettingsWindow, DestroyedByAnotherProgramItIsNoticedAndTheNextRequestOpensAFreshOne) {
+  start();
+  std::vector<std::string> lines;
+  auto previous = tovra_core::set_diagnostic_sink([&](std::string_view line) { lines.emplace_back(line); });
+  choose_settings();
+  ASSERT_TRUE(qt_wait([&] { return settings_clients().size() == 1 && host(); }));
+  const xcb_window_t destroyed = settings_clients()[0];
+
+  // Another program destroys the window outright.
+  x.run({"xdotool", "windowclose", std::to_string(destroyed)});
+  ASSERT_TRUE(qt_wait([&] { return root->windows().settings_window() == nullptr; }));
+  EXPECT_EQ(lines, std::vector<std::string>{
+                       "tovra: the settings window was closed by another program; the next request opens a new one"});
+
+  choose_settings();
+  ASSERT_TRUE(qt_wait([&] { return settings_clients().size() == 1 && host(); }));
+  EXPECT_NE(settings_clients()[0], destroyed);
+  EXPECT_EQ(host()->pages()->state().page, "general");
+  tovra_core::set_diagnostic_sink(previous);
 }
 
 }  // namespace

@@ -190,6 +190,33 @@ TEST_F(SettingsStoreTest, AWriteKeepsEveryOtherKey) {
   EXPECT_EQ(names_in(folder / "tovra"), (std::set<std::string>{"settings.conf", "settings.conf.lock"}));
 }
 
+TEST_F(SettingsStoreTest, ASaveChangesOnlyTheLineOfItsKeyAndKeepsEveryOtherByteAsWritten) {
+  // The user's own file: comments, blank lines, keys Tovra does not know, malformed lines
+  // and an earlier line of the key being set; no final line break.
+  const std::string around_before =
+      "# my settings\n"
+      "\n"
+      "  # indented comment\n"
+      "panel_side=right\n"
+      "my.own key=keep me  \n"
+      "this line has no separator\n"
+      "ring=o\\qff\n"
+      "\r\n";
+  const std::string around_after =
+      "\n"
+      "# last words\n"
+      "unknown=x";
+  put(settings_file(), around_before + "panel_side=right\n" + around_after);
+  start();
+  change([](Settings& s, auto& cx, auto& p) { s.set_panel_side(cx, p, tovra_core::platform::Side::Left); });
+  // Only the line that gave the key its value changed.
+  EXPECT_EQ(contents_of(settings_file()), around_before + "panel_side=left\n" + around_after);
+
+  // A key without a line goes at the end, after a line break of its own.
+  change([](Settings& s, auto& cx, auto& p) { s.set_ring_enabled(cx, p, false); });
+  EXPECT_EQ(contents_of(settings_file()), around_before + "panel_side=left\n" + around_after + "\nring=off\n");
+}
+
 TEST_F(SettingsStoreTest, AWriteKeepsKeysAnotherProcessWroteMeanwhile) {
   DefaultsFile mine;
   mine.write("ring", "off");

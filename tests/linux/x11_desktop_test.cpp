@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include <QImage>
 
@@ -138,6 +139,66 @@ TEST_F(X11Desktop, EveryPlatformCoordinateIsInPointsOfTheMonitorsScale) {
   }
   if (display) setenv("DISPLAY", saved.c_str(), 1);
   else unsetenv("DISPLAY");
+}
+
+TEST_F(X11Desktop, AClientListOfAMillionIdsIsReadToItsBoundAndListsOnlyRealClients) {
+  auto [real, real_ids] = x.spawn_client({"--title", "real", "--pos", "100,100"});
+  auto [menu, menu_ids] = x.spawn_client({"--title", "menu", "--override-redirect", "--pos", "150,150"});
+  ASSERT_TRUE(x.wait_for_title("real"));
+  const auto managed = x.client_list();
+  auto listed = [&] {
+    std::set<std::uint32_t> ids;
+    for (const auto& application : session().running_applications()) {
+      for (const auto& w : session().listed_windows(application.pid)) ids.insert(w.id);
+    }
+    return ids;
+  };
+  ASSERT_EQ(listed(), std::set<std::uint32_t>(managed.begin(), managed.end()));
+
+  // Another client writes the list: the root, an override-redirect menu, the managed
+  // clients and a million ids that name no window.
+  std::vector<std::uint32_t> list{x.root(), menu_ids.at(0)};
+  list.insert(list.end(), managed.begin(), managed.end());
+  constexpr std::uint32_t kNoWindows = 1'000'000;
+  for (std::uint32_t i = 0; i < kNoWindows; ++i) list.push_back(0x7e000000u + i);
+  std::vector<std::string> lines;
+  auto previous = tovra_core::set_diagnostic_sink([&](std::string_view line) { lines.emplace_back(line); });
+  auto write_list = [&](const std::vector<std::uint32_t>& ids) {
+    xcb_change_property(x.probe(), XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32,
+                        static_cast<std::uint32_t>(ids.size()), ids.data());
+    free(xcb_get_input_focus_reply(x.probe(), xcb_get_input_focus(x.probe()), nullptr));
+  };
+  write_list(list);
+  EXPECT_TRUE(until([&] { return !lines.empty(); }));
+  EXPECT_EQ(listed(), std::set<std::uint32_t>(managed.begin(), managed.end()));
+  // Written again (another change of the list): still one line, still only the clients.
+  list[0] = real_ids.at(0);
+  write_list(list);
+  write_list(managed);
+  EXPECT_TRUE(until([&] { return session().snapshot().clients.size() == managed.size(); }));
+  EXPECT_EQ(listed(), std::set<std::uint32_t>(managed.begin(), managed.end()));
+  tovra_core::set_diagnostic_sink(previous);
+  EXPECT_EQ(lines, std::vector<std::string>{"tovra: the root window's client list holds more than 4096 windows; only "
+                                            "the first 4096 are read"});
+}
+
+TEST_F(X11Desktop, MonitorsOverTheSameAreaAreOneScreenThatListsItsWindows) {
+  auto [client, ids] = x.spawn_client({"--title", "mirrored", "--pos", "100,100", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("mirrored"));
+  // A monitor set over the server's own, with the same area.
+  ASSERT_TRUE(x.set_monitor("MIRROR", "1280/339x800/212+0+0"));
+  ASSERT_EQ(x.monitors().size(), 2u);
+  session().invalidate();
+  const auto screens = session().screens();
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0].frame, (Frame{0, 0, 1280, 800}));
+  const auto desktops = x.cardinals(x.root(), "_NET_NUMBER_OF_DESKTOPS").at(0);
+  EXPECT_EQ(session().spaces().size(), desktops);
+  const auto windows = session().listed_windows(static_cast<std::int32_t>(client.pid()));
+  ASSERT_EQ(windows.size(), 1u);
+  ASSERT_EQ(windows[0].spaces.size(), 1u);
+  EXPECT_EQ(session().current_space(screens[0].uuid), windows[0].spaces[0]);
+  EXPECT_TRUE(x.delete_monitor("MIRROR"));
 }
 
 TEST_F(X11Desktop, DesktopsAreSpacesAndAFullScreenWindowHasItsOwn) {

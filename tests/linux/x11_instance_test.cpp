@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "linux/support/x_session.h"
+#include "tovra_core/runtime/diagnostics.h"
 #include "tovra_linux/x11/connection/reply.h"
 #include "tovra_linux/x11/instance/instance.h"
 
@@ -29,6 +30,16 @@ xcb_window_t owner_seen_by(const XSession& x) {
   auto reply = tovra_linux::x11::own(xcb_get_selection_owner_reply(
       x.probe(), xcb_get_selection_owner(x.probe(), x.atom("_TOVRA_INSTANCE")), nullptr));
   return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// True once the selection's owner is `window`, asked again after each round trip (the
+// owner's request may still be on its way from another connection).
+bool owner_becomes(const XSession& x, xcb_window_t window) {
+  constexpr int round_trips = 1000;
+  for (int i = 0; i < round_trips; ++i) {
+    if (owner_seen_by(x) == window) return true;
+  }
+  return false;
 }
 
 TEST(X11Instance, TheFirstClaimOwnsTheDisplayAndALaterOneHandsOver) {
@@ -79,6 +90,46 @@ TEST(X11Instance, StartsAtTheSameMomentMakeExactlyOneOwner) {
     requests += arrived;
   }
   EXPECT_EQ(requests, starts - 1);
+}
+
+TEST(X11Instance, AnotherProgramOnTheSelectionIsNoTovraAndLosesItToTheClaim) {
+  auto& x = XSession::shared();
+  ASSERT_TRUE(x.ok());
+  auto [squatter, ids] = x.spawn_client({"--title", "squatter", "--own-selection", "_TOVRA_INSTANCE"});
+  ASSERT_EQ(owner_seen_by(x), ids.at(0));
+  auto claim = Instance::claim(x.display());
+  ASSERT_TRUE(claim.instance);
+  EXPECT_FALSE(claim.handed_over);
+  EXPECT_EQ(claim.displaced, ids.at(0));
+  EXPECT_EQ(owner_seen_by(x), claim.instance->window());
+  // A later start hands over to it.
+  EXPECT_TRUE(Instance::claim(x.display()).handed_over);
+  EXPECT_EQ(requests_arriving(*claim.instance), 1);
+}
+
+TEST(X11Instance, ASelectionTakenFromTheRunningTovraIsTakenBackAndLaterStartsStillHandOver) {
+  auto& x = XSession::shared();
+  ASSERT_TRUE(x.ok());
+  auto first = Instance::claim(x.display());
+  ASSERT_TRUE(first.instance);
+  std::vector<std::string> lines;
+  auto previous = tovra_core::set_diagnostic_sink([&](std::string_view line) { lines.emplace_back(line); });
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // Another client takes the selection; before the running Tovra has read a thing, a
+    // later start still finds it and hands over.
+    auto [thief, ids] = x.spawn_client({"--title", "thief", "--own-selection", "_TOVRA_INSTANCE"});
+    ASSERT_EQ(owner_seen_by(x), ids.at(0));
+    auto later = Instance::claim(x.display());
+    EXPECT_TRUE(later.handed_over);
+    EXPECT_FALSE(later.instance);
+    // Reading its events, the running Tovra takes its selection back.
+    EXPECT_EQ(requests_arriving(*first.instance), 1);
+    EXPECT_TRUE(owner_becomes(x, first.instance->window()));
+  }
+  tovra_core::set_diagnostic_sink(previous);
+  EXPECT_EQ(lines, std::vector<std::string>{
+                       "tovra: another program took the display's Tovra selection; Tovra takes it back"});
 }
 
 TEST(X11Instance, NoServerOnTheDisplayGivesNeitherOwnerNorHandOver) {

@@ -242,6 +242,26 @@ TEST_F(X11Windows, WindowAtRightAfterAnEventAnswersAsTheStackingOrderDoes) {
   xcb_flush(c);
 }
 
+TEST_F(X11Windows, WindowAtFindsNothingUnderAnotherProgramsMenu) {
+  auto [below, below_ids] = x.spawn_client({"--title", "under menu", "--pos", "100,100", "--size", "400x300"});
+  ASSERT_TRUE(x.wait_for_title("under menu"));
+  const auto f = x.frame(below_ids[0]).value();
+  const Point on_menu{double(f[0] + 30), double(f[1] + 30)};
+  const Point beside_menu{double(f[0] + f[2] - 10), double(f[1] + f[3] - 10)};
+  session().invalidate();
+  ASSERT_EQ(session().window_at(on_menu), below_ids[0]);
+
+  // Another program's override-redirect menu opens over the window's corner.
+  auto [menu, menu_ids] = x.spawn_client({"--title", "menu", "--override-redirect", "--size", "120x90", "--pos",
+                                          std::to_string(f[0] + 10) + "," + std::to_string(f[1] + 10)});
+  EXPECT_TRUE(until([&] { return !session().window_at(on_menu); }));
+  EXPECT_EQ(session().window_at(beside_menu), below_ids[0]);
+
+  // It closes: the window is found there again.
+  menu.kill_now();
+  EXPECT_TRUE(until([&] { return session().window_at(on_menu) == below_ids[0]; }));
+}
+
 TEST_F(X11Windows, PlacesTheOuterFrameExactlyAndXtermWithinItsIncrements) {
   auto [client, ids] = x.spawn_client({"--title", "placed", "--pos", "50,60", "--size", "300x200"});
   ASSERT_TRUE(x.wait_for_title("placed"));

@@ -9,6 +9,9 @@
  *          --raw-title (a WM_NAME that is not valid UTF-8, and no _NET_WM_NAME)
  *          --no-pid (no _NET_WM_PID)  --claim-pid N (_NET_WM_PID N, another process's)
  *          --fullscreen  --above
+ *          --override-redirect (unmanaged windows, as menus and tooltips are)
+ *          --own-selection NAME (takes the selection NAME for its first window, as a
+ *          client squatting on it would)
  *          --hints-bitmap (a WM_HINTS icon: a 16 × 16 bitmap, black left half and white
  *            right half, under a mask that keeps the top half)
  *          --hints-pixmap RRGGBB (a WM_HINTS icon: a 16 × 16 pixmap of the screen's depth in
@@ -63,7 +66,8 @@ int main(int argc, char** argv) {
   unsigned width = 300, height = 200, count = 1, dock_top = 0, color = 0x3366cc;
   int hints_bitmap = 0, hints_pixmap = 0;
   unsigned hints_color = 0;
-  int x = 0, y = 0, lying_icon = 0, raw_title = 0, no_pid = 0, fullscreen = 0, above = 0;
+  int x = 0, y = 0, lying_icon = 0, raw_title = 0, no_pid = 0, fullscreen = 0, above = 0, override_redirect = 0;
+  const char* selection = NULL;
   uint32_t claimed_pid = 0;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -81,6 +85,8 @@ int main(int argc, char** argv) {
     else if (!strcmp(a, "--claim-pid")) claimed_pid = (uint32_t)strtoul(v, NULL, 10), ++i;
     else if (!strcmp(a, "--fullscreen")) fullscreen = 1;
     else if (!strcmp(a, "--above")) above = 1;
+    else if (!strcmp(a, "--override-redirect")) override_redirect = 1;
+    else if (!strcmp(a, "--own-selection")) selection = v, ++i;
     else if (!strcmp(a, "--hints-bitmap")) hints_bitmap = 1;
     else if (!strcmp(a, "--hints-pixmap")) hints_pixmap = 1, hints_color = (unsigned)strtoul(v, NULL, 16), ++i;
   }
@@ -102,10 +108,10 @@ int main(int argc, char** argv) {
   unsigned open_windows = count;
   for (unsigned n = 0; n < count; ++n) {
     xcb_window_t w = xcb_generate_id(c);
-    uint32_t values[2] = {color, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    uint32_t values[3] = {color, (uint32_t)override_redirect, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, (int16_t)x, (int16_t)y, (uint16_t)width,
                       (uint16_t)height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     char class_value[256];
     int class_length = snprintf(class_value, sizeof class_value, "%s%c%s", klass, 0, klass) + 1;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, (uint32_t)class_length,
@@ -143,7 +149,9 @@ int main(int argc, char** argv) {
     xcb_map_window(c, w);
     windows[n] = w;
   }
-  xcb_flush(c);
+  if (selection && count) xcb_set_selection_owner(c, windows[0], atom(c, selection), XCB_CURRENT_TIME);
+  /* A round trip: the server has done all of the above when "ready" is read. */
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), NULL));
   for (unsigned n = 0; n < count; ++n) printf("%u\n", windows[n]);
   printf("ready\n");
   fflush(stdout);

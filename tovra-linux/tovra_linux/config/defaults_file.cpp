@@ -100,15 +100,15 @@ std::optional<std::string> DefaultsFile::save() {
   // Read again under the lock: what another writer saved before us is kept.
   const FileContents current = read_file(target, size_limit);
   if (!current.text && !current.missing()) return unreadable(path, current);
-  Values values = current.text ? parse_settings(*current.text).values : Values{};
-  for (const auto& key : unsaved_) values[key] = written_values_.at(key);
+  Values changes;
+  for (const auto& key : unsaved_) changes[key] = written_values_.at(key);
 
   if (target != path) {
     if (int error = ensure_folder(parent_folder(target))) {
       return "the folder of " + describe(target) + " could not be made: " + error_text(error);
     }
   }
-  if (auto error = replace_file(target, format_settings(values))) {
+  if (auto error = replace_file(target, update_settings(current.text.value_or(std::string()), changes))) {
     return describe(path) + " could not be written: " + error_text(*error);
   }
   return std::nullopt;

@@ -44,8 +44,9 @@ class DefaultsFile {
   std::optional<std::string> read(const std::string& key);
 
   // Stores the value under the key and saves it: under the lock, the file is read again
-  // as it is now on disk, only this key (and any earlier key whose save failed) is set
-  // on top, and the whole file is replaced, so every key written by anyone else is kept.
+  // as it is now on disk, only the line of this key (and of any earlier key whose save
+  // failed) is changed or added (update_settings), and the whole file is replaced, so
+  // every other line, whoever wrote it, is kept byte for byte.
   // The folder is created (mode 0700) when missing. On failure the old file stays byte
   // for byte as it was and one diagnostic line is written; the value is still kept for
   // this process and saved again with the next change. A file that exists but cannot be

@@ -1,5 +1,6 @@
 #include "tovra/startup/start.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,13 @@ constexpr const char* qt_platform_variable = "QT_QPA_PLATFORM";
 constexpr const char* qt_x11_platform = "xcb";
 
 }  // namespace
+
+std::string displaced_text(std::uint32_t window) {
+  char id[16];
+  std::snprintf(id, sizeof id, "0x%x", window);
+  return std::string("another program (window ") + id +
+         ") held the display's Tovra selection but is no Tovra; Tovra starts and takes it";
+}
 
 Start begin(int argc, char** argv) {
   Start start;
@@ -38,6 +46,7 @@ Start begin(int argc, char** argv) {
     start.exit_status = status_no_display;
     return start;
   }
+  if (claim.displaced) tovra_core::diagnose(displaced_text(*claim.displaced));
   if (auto note = session_note(session)) tovra_core::diagnose(*note);
   start.instance = std::move(claim.instance);
   return start;

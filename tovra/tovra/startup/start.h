@@ -19,9 +19,14 @@ struct Start {
   std::unique_ptr<tovra_linux::x11::Instance> instance;
 };
 
-// Runs the steps above in order; writes at most one diagnostic line, or the note of a
-// Wayland session with XWayland when the start goes on.
+// Runs the steps above in order; writes at most one diagnostic line when the start
+// ends here; when it goes on, the line of a displaced selection owner (displaced_text)
+// and the note of a Wayland session with XWayland, each when it applies.
 Start begin(int argc, char** argv);
+
+// The text of the line for another program's window that held the display's selection
+// and was no Tovra.
+std::string displaced_text(std::uint32_t window);
 
 // While it lives, a Qt application created now uses Qt's X11 platform, whatever
 // QT_QPA_PLATFORM says (the panels must be X11 windows); afterwards the variable is as

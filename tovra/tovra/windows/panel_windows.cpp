@@ -4,6 +4,7 @@
 #include "tovra/overlay/overlay.h"
 #include "tovra/panel/geometry.h"
 #include "tovra/settings/settings_host.h"
+#include "tovra/x11/window_hints.h"
 #include "tovra_core/runtime/diagnostics.h"
 
 namespace tovra::windows {
@@ -152,8 +153,26 @@ void PanelWindows::open_settings() {
             owner.build();
           });
         });
+        windows.follow_settings_destruction(*window);
         windows.build();
       }));
+}
+
+void PanelWindows::follow_settings_destruction(HostWindow* window) {
+  std::weak_ptr<PanelWindows*> weak = self_;
+  QPointer<HostWindow> followed = window;
+  x11::follow_destruction(window->windowHandle(), [weak, followed, app = model_.app] {
+    app->post([weak, followed] {
+      auto self = weak.lock();
+      // Closed by us (the window is gone or marked closed): nothing to notice.
+      if (!self || !*self || !followed || followed->closed()) return;
+      PanelWindows& owner = **self;
+      if (owner.settings_window_ != followed) return;
+      diagnose("the settings window was closed by another program; the next request opens a new one");
+      owner.settings_window_ = nullptr;
+      followed->close_now();
+    });
+  });
 }
 
 panel::EdgePanel* PanelWindows::edge_panel_of(const Panel& panel) {

@@ -59,8 +59,9 @@ class PanelWindows {
   void opened_for(std::uint32_t display_id, Side side, HostWindow* window);
   // Shows the settings window: brings the open one to the front, or requests a new one
   // ("Tovra Settings", 960 × 640), which gets its SettingsHost when it arrives. Closing
-  // it drops it, so the next request opens a fresh one on the General page. A failed
-  // request writes "tovra: settings window: " and the shell's message.
+  // it drops it, so the next request opens a fresh one on the General page; so does
+  // its destruction by another program (with one line). A failed request writes
+  // "tovra: settings window: " and the shell's message.
   void open_settings();
   // The settings window while it is open, else null.
   HostWindow* settings_window() const { return settings_window_; }
@@ -75,6 +76,8 @@ class PanelWindows {
 
  private:
   void build();
+  // Drops the settings window when another program destroys it (see open_settings).
+  void follow_settings_destruction(HostWindow* window);
 
   Model model_;
   std::vector<Screen> screens_;

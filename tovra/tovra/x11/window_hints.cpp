@@ -66,4 +66,9 @@ bool request_blur_behind(QWindow* window) {
   return own && own->request_blur_behind(native_of(window));
 }
 
+bool follow_destruction(QWindow* window, std::function<void()> destroyed) {
+  auto* own = service();
+  return own && own->follow_destruction(native_of(window), std::move(destroyed));
+}
+
 }  // namespace tovra::x11

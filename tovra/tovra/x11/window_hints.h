@@ -4,6 +4,7 @@
 // window id. On another platform plugin, without a backend or without a native window
 // every call does nothing and reports false.
 #include <QtGlobal>
+#include <functional>
 #include <vector>
 
 class QWindow;
@@ -38,5 +39,10 @@ bool compositing();
 // Asks a compositor that offers it to blur what lies behind the whole window
 // (_KDE_NET_WM_BLUR_BEHIND_REGION with an empty region).
 bool request_blur_behind(QWindow* window);
+
+// Calls `destroyed` once when the window's native window is destroyed, by another
+// program as well as by Qt (which never learns of the first). False, changing nothing,
+// off X11 or without a native window.
+bool follow_destruction(QWindow* window, std::function<void()> destroyed);
 
 }  // namespace tovra::x11

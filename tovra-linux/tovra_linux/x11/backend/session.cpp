@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tovra_core/runtime/diagnostics.h"
 #include "tovra_linux/x11/applications/grouping.h"
 #include "tovra_linux/x11/clients/window_test.h"
 #include "tovra_linux/x11/desktops/spaces.h"
@@ -19,7 +20,7 @@ constexpr std::uint32_t kClientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVE
 using platform::Change;
 
 Session::Session(std::unique_ptr<Connection> connection, std::int32_t own_pid)
-    : connection_(std::move(connection)), own_pid_(own_pid), own_(*connection_, own_pid) {
+    : connection_(std::move(connection)), own_pid_(own_pid), own_(*connection_, own_pid), unmanaged_(*connection_) {
   listener_ = connection_->add_listener([this](const xcb_generic_event_t& e) { on_event(e); });
   idle_ = connection_->add_idle([this] { on_idle(); });
   // Learn the clients there are now, without reporting them as new.
@@ -139,14 +140,34 @@ void Session::follow_client_list() {
     it = groups_.erase(it);
     removed = true;
   }
-  std::vector<xcb_window_t> added;
-  for (auto w : list) {
-    if (!groups_.count(w)) added.push_back(w);
+  if (desktop_.clients_cut && !cut_reported_) {
+    cut_reported_ = true;
+    tovra_core::diagnose("the root window's client list holds more than " + std::to_string(kMaxClients) +
+                         " windows; only the first " + std::to_string(kMaxClients) + " are read");
   }
-  if (added.empty() && !removed) return;
+  // Ids that are new to the list are asked once whether they are clients at all; the
+  // answer "no" holds while the id stays in the list.
+  std::vector<xcb_window_t> added;
+  std::set<xcb_window_t> not_clients;
+  for (auto w : list) {
+    if (groups_.count(w)) continue;
+    if (rejected_.count(w)) {
+      not_clients.insert(w);
+    } else {
+      added.push_back(w);
+    }
+  }
+  if (added.empty() && !removed) {
+    rejected_ = std::move(not_clients);
+    return;
+  }
+  auto candidates = client_windows(*connection_, added);
+  not_clients.insert(added.begin(), added.end());
+  for (auto w : candidates) not_clients.erase(w);
+  rejected_ = std::move(not_clients);
   // Select first, then read: a change between the two is then never missed.
-  for (auto w : added) select_client_events(w);
-  auto clients = read_clients(*connection_, added);
+  for (auto w : candidates) select_client_events(w);
+  auto clients = read_clients(*connection_, candidates);
   // A window that claims our pid from outside every range we know may be one of a
   // connection we opened since: learn our connections again before deciding.
   if (std::any_of(clients.begin(), clients.end(),
@@ -216,6 +237,7 @@ void Session::on_client_property(xcb_window_t window, std::int32_t pid, xcb_atom
 void Session::on_event(const xcb_generic_event_t& event) {
   const auto type = event.response_type & kEventTypeMask;
   const auto& ext = connection_->extensions();
+  unmanaged_.on_event(event);
   if (ext.randr && (type == ext.randr_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == ext.randr_event + XCB_RANDR_NOTIFY)) {
     invalidate();
     note(Change::screens_changed());
@@ -244,6 +266,9 @@ void Session::on_event(const xcb_generic_event_t& event) {
         note(Change::space_changed());
         return;
       }
+      // A child of the root seen through the root (a frame, or a client of a window
+      // manager that does not reparent, which reports its own moves as well).
+      if (e.event == connection_->root()) return;
       auto pid = pid_of(e.window);
       if (!pid) return;
       stale_.emplace(e.window, kPlace);

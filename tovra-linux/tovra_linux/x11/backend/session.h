@@ -21,6 +21,7 @@
 #include "tovra_linux/x11/applications/grouping.h"
 #include "tovra_linux/x11/clients/own_windows.h"
 #include "tovra_linux/x11/clients/snapshot.h"
+#include "tovra_linux/x11/clients/unmanaged_windows.h"
 #include "tovra_linux/x11/connection/connection.h"
 #include "tovra_linux/x11/screens/monitors.h"
 
@@ -71,6 +72,8 @@ class Session {
   std::vector<platform::Window> listed_windows(std::int32_t pid);
   std::optional<std::uint32_t> focused_window_of(std::int32_t pid);
   platform::WindowIds window_ids_by_process();
+  // The top-most window of another application under the point; absent where an
+  // override-redirect window of another program (a menu, a tooltip) covers it.
   std::optional<std::uint32_t> window_at(platform::Point point);
   std::optional<platform::Bytes> icon_png(const platform::Application& application, int size);
   // The desktop entry of an id ("xterm"), for the badges; null when unknown.
@@ -136,6 +139,7 @@ class Session {
   std::unique_ptr<Connection> connection_;
   std::int32_t own_pid_;
   OwnWindows own_;
+  UnmanagedWindows unmanaged_;
   std::uint64_t listener_ = 0;
   std::uint64_t idle_ = 0;
   // The root's part as last read, and a record of every client we follow (`by_id`).
@@ -146,6 +150,8 @@ class Session {
   std::optional<std::vector<Monitor>> monitors_;
   std::unique_ptr<DesktopEntries> entries_;
   std::map<xcb_window_t, std::int32_t> groups_;  // the clients we follow, and their application's pid
+  std::set<xcb_window_t> rejected_;  // ids in the client list that are no clients (client_windows)
+  bool cut_reported_ = false;        // the line about an overlong client list was written
   Grouper grouper_;
   xcb_window_t active_ = XCB_WINDOW_NONE;
   std::vector<platform::Change> pending_;

@@ -122,6 +122,9 @@ bool Session::holds(const Client& client, platform::Point point) const {
 }
 
 std::optional<std::uint32_t> Session::window_at(platform::Point point) {
+  // A menu or tooltip of another program lies above every managed window: the pointer is
+  // on it, not on the window below.
+  if (unmanaged_.at(point, [this](xcb_window_t id) { return own_.contains(id); })) return std::nullopt;
   const auto& snap = snapshot();
   for (auto it = snap.stacking.rbegin(); it != snap.stacking.rend(); ++it) {
     const auto* client = snap.find(*it);

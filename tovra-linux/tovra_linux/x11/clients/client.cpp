@@ -108,6 +108,22 @@ void Client::settle() {
 
 bool is_followed(xcb_atom_t property, const Atoms& atoms) { return field_of(property, atoms) != nullptr; }
 
+std::vector<xcb_window_t> client_windows(Connection& connection, std::span<const xcb_window_t> windows) {
+  auto* c = connection.get();
+  std::set<xcb_window_t> seen{connection.root(), XCB_WINDOW_NONE};
+  std::vector<std::pair<xcb_window_t, Pending<xcb_get_window_attributes_cookie_t>>> asked;
+  for (auto w : windows) {
+    if (seen.insert(w).second) asked.emplace_back(w, Pending{c, xcb_get_window_attributes(c, w)});
+  }
+  std::vector<xcb_window_t> out;
+  for (auto& [w, cookie] : asked) {
+    auto reply = own(xcb_get_window_attributes_reply(c, cookie.take(), nullptr));
+    if (reply && !reply->override_redirect && reply->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT) out.push_back(w);
+  }
+  connection.replies_read();
+  return out;
+}
+
 std::vector<Client> read_clients(Connection& connection, std::span<const xcb_window_t> windows) {
   auto* c = connection.get();
   const auto& a = connection.atoms();

@@ -50,6 +50,12 @@ struct Client {
   void settle();
 };
 
+// The ids of `windows` that can be managed clients, in their order, each once: not
+// `root`, and naming an existing input-output window that is not override-redirect (a
+// menu, a tooltip or a panel of ours is never a client, whoever lists it). One request
+// per id, all sent before any reply is read.
+std::vector<xcb_window_t> client_windows(Connection& connection, std::span<const xcb_window_t> windows);
+
 // Reads every given window in one sweep: all requests are sent before any reply is
 // read. A window that vanished meanwhile is absent from the result; the order of the
 // result follows `windows`.

@@ -24,8 +24,8 @@ Snapshot read_root(Connection& connection) {
   const auto& a = connection.atoms();
   const auto root = connection.root();
   auto check = request_property(c, root, a._NET_SUPPORTING_WM_CHECK, 1);
-  auto list = request_property(c, root, a._NET_CLIENT_LIST);
-  auto stacking = request_property(c, root, a._NET_CLIENT_LIST_STACKING);
+  auto list = request_property(c, root, a._NET_CLIENT_LIST, kMaxClients);
+  auto stacking = request_property(c, root, a._NET_CLIENT_LIST_STACKING, kMaxClients);
   auto active = request_property(c, root, a._NET_ACTIVE_WINDOW, 1);
   auto current = request_property(c, root, a._NET_CURRENT_DESKTOP, 1);
   auto count = request_property(c, root, a._NET_NUMBER_OF_DESKTOPS, 1);
@@ -41,21 +41,12 @@ Snapshot read_root(Connection& connection) {
   auto names_reply = read_property(c, std::move(names));
   s.window_manager = cardinal(check_reply.get()).value_or(0) != 0;
   s.clients = cardinals(list_reply.get());
+  s.clients_cut = list_reply && list_reply->bytes_after > 0;
   s.stacking = cardinals(stacking_reply.get());
   s.active = cardinal(active_reply.get()).value_or(XCB_WINDOW_NONE);
   s.current_desktop = cardinal(current_reply.get()).value_or(0);
   s.desktop_count = desktop_count(count_reply.get());
   s.desktop_names = string_list(names_reply.get());
-  connection.replies_read();
-  return s;
-}
-
-Snapshot take_snapshot(Connection& connection) {
-  Snapshot s = read_root(connection);
-  for (auto& client : read_clients(connection, s.clients)) {
-    const auto id = client.id;
-    s.by_id.emplace(id, std::move(client));
-  }
   connection.replies_read();
   return s;
 }

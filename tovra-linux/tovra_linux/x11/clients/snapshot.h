@@ -1,6 +1,6 @@
 #pragma once
-// One consistent read of the desktop: the root's EWMH properties and every managed
-// client, taken in one pipelined sweep.
+// The desktop as the backend knows it: the root's EWMH properties and a record of every
+// managed client.
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -18,6 +18,7 @@ struct Snapshot {
   bool window_manager = false;             // an EWMH window manager answers
   std::vector<xcb_window_t> clients;       // _NET_CLIENT_LIST, mapping order
   std::vector<xcb_window_t> stacking;      // _NET_CLIENT_LIST_STACKING, bottom to top
+  bool clients_cut = false;                // the client list held more than kMaxClients ids
   xcb_window_t active = XCB_WINDOW_NONE;   // _NET_ACTIVE_WINDOW
   std::uint32_t current_desktop = 0;       // _NET_CURRENT_DESKTOP
   std::uint32_t desktop_count = 1;         // _NET_NUMBER_OF_DESKTOPS (at least 1)
@@ -37,11 +38,14 @@ inline constexpr std::uint32_t kMaxDesktops = 64;
 // (1 when there is no reply).
 std::uint32_t desktop_count(const xcb_get_property_reply_t* reply);
 
-// Reads the root's part of the desktop (every field but `by_id`) in one round trip.
-// Without an EWMH window manager the client lists are empty.
-Snapshot read_root(Connection& connection);
+// The most ids read of each client list. Any client can write the root's lists, and a
+// desktop never has this many windows: a longer list is read only this far.
+inline constexpr std::uint32_t kMaxClients = 4096;
 
-// Reads the desktop: the root's part and every client in the client list.
-Snapshot take_snapshot(Connection& connection);
+// Reads the root's part of the desktop (every field but `by_id`) in one round trip.
+// Without an EWMH window manager the client lists are empty. The ids are taken as the
+// lists give them (at most kMaxClients of each); which of them are clients is for the
+// reader to find out (client_windows).
+Snapshot read_root(Connection& connection);
 
 }  // namespace tovra_linux::x11

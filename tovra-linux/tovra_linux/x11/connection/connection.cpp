@@ -110,8 +110,10 @@ Connection::Connection(xcb_connection_t* connection, int screen_number)
       extensions_.res = r->server_major > kResMajor || (r->server_major == kResMajor && r->server_minor >= kResMinor);
   }
 
-  // The root notifications the model depends on.
-  const std::uint32_t root_mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  // The root notifications the model depends on: its properties, its own size, and its
+  // children coming and going (the unmanaged windows: menus, tooltips).
+  const std::uint32_t root_mask =
+      XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection_, root(), XCB_CW_EVENT_MASK, &root_mask);
   if (extensions_.randr) {
     xcb_randr_select_input(connection_, root(),

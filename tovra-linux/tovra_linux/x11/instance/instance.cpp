@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "tovra_core/runtime/diagnostics.h"
 #include "tovra_linux/x11/connection/reply.h"
 
 namespace tovra_linux::x11 {
@@ -34,12 +35,42 @@ xcb_window_t selection_owner(xcb_connection_t* c, xcb_atom_t selection) {
   return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-// An unmapped, input-only window that no window manager sees; it only owns the selection.
-xcb_window_t create_owner_window(xcb_connection_t* c, xcb_window_t root) {
+// The window a WINDOW property of `window` names; NONE when it has none.
+xcb_window_t named_window(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
+  auto reply = own(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return XCB_WINDOW_NONE;
+  xcb_window_t named;
+  std::memcpy(&named, xcb_get_property_value(reply.get()), sizeof named);
+  return named;
+}
+
+// True when `window` is a Tovra's: its mark names itself.
+bool is_tovra(xcb_connection_t* c, xcb_window_t window, xcb_atom_t mark) {
+  return window != XCB_WINDOW_NONE && named_window(c, window, mark) == window;
+}
+
+// The Tovra running on the display: the selection's owner when it is one, else the
+// window the root's mark names when that is one (its selection was taken); else NONE.
+xcb_window_t running_tovra(xcb_connection_t* c, xcb_window_t root, xcb_window_t owner, xcb_atom_t mark) {
+  if (is_tovra(c, owner, mark)) return owner;
+  const xcb_window_t named = named_window(c, root, mark);
+  return is_tovra(c, named, mark) ? named : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+void set_mark(xcb_connection_t* c, xcb_window_t on, xcb_atom_t mark, xcb_window_t window) {
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, on, mark, XCB_ATOM_WINDOW, 32, 1, &window);
+}
+
+// An unmapped, input-only window that no window manager sees; it owns the selection and
+// carries the mark.
+xcb_window_t create_owner_window(xcb_connection_t* c, xcb_window_t root, xcb_atom_t mark) {
   const xcb_window_t window = xcb_generate_id(c);
   const std::uint32_t override_redirect = 1;
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &override_redirect);
+  set_mark(c, window, mark, window);
+  set_mark(c, root, mark, window);
   return window;
 }
 
@@ -80,20 +111,23 @@ Claim Instance::claim(const std::string& display) {
   for (int attempt = 0; attempt < claim_tries; ++attempt) {
     xcb_grab_server(c.get());
     const xcb_window_t owner = selection_owner(c.get(), selection);
-    if (owner == XCB_WINDOW_NONE) {
-      const xcb_window_t window = create_owner_window(c.get(), root);
+    const xcb_window_t tovra = running_tovra(c.get(), root, owner, selection);
+    if (tovra == XCB_WINDOW_NONE) {
+      // No Tovra runs: the selection is ours, whoever holds it now.
+      const xcb_window_t window = create_owner_window(c.get(), root, selection);
       xcb_set_selection_owner(c.get(), window, selection, XCB_CURRENT_TIME);
       xcb_ungrab_server(c.get());
       if (selection_owner(c.get(), selection) == window) {
         Claim claim;
-        claim.instance.reset(new Instance(c.release(), window, request));
+        claim.instance.reset(new Instance(c.release(), window, selection, request));
+        if (owner != XCB_WINDOW_NONE) claim.displaced = owner;
         return claim;
       }
       xcb_destroy_window(c.get(), window);
       continue;
     }
     xcb_ungrab_server(c.get());
-    if (send_request(c.get(), owner, request)) {
+    if (send_request(c.get(), tovra, request)) {
       Claim claim;
       claim.handed_over = true;
       return claim;
@@ -103,8 +137,8 @@ Claim Instance::claim(const std::string& display) {
   return {};
 }
 
-Instance::Instance(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request)
-    : connection_(connection), window_(window), request_(request) {}
+Instance::Instance(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t selection, xcb_atom_t request)
+    : connection_(connection), window_(window), selection_(selection), request_(request) {}
 
 Instance::~Instance() {
   detach();
@@ -159,11 +193,31 @@ int Instance::take_requests() {
         xcb_flush(connection_);
         break;
       }
+      case XCB_SELECTION_CLEAR: {
+        const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(*event);
+        if (clear.selection == selection_ && clear.owner == window_) retake();
+        break;
+      }
       default:
         break;  // errors of the refusals (a requestor that vanished) and the like
     }
   }
   return requests;
+}
+
+void Instance::retake() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - retake_second_ >= std::chrono::seconds(1)) {
+    retake_second_ = now;
+    retakes_ = 0;
+  }
+  if (retakes_++ >= max_retakes_per_second) return;
+  if (!retake_reported_) {
+    retake_reported_ = true;
+    tovra_core::diagnose("another program took the display's Tovra selection; Tovra takes it back");
+  }
+  xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
 }
 
 }  // namespace tovra_linux::x11

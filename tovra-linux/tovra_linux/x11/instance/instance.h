@@ -5,10 +5,18 @@
 // killed Tovra never blocks the next start). A later start on the same display finds
 // the owner, sends it a "_TOVRA_SHOW_SETTINGS" client message and ends.
 //
+// Any client can take a selection, so the owner is not trusted to be a Tovra: a Tovra's
+// window carries the property "_TOVRA_INSTANCE" naming itself, and the root carries the
+// same property naming that window. A later start hands over to the owner when it is so
+// marked, else to the window the root names when that one is (a Tovra whose selection
+// another client took), else it takes the selection itself, from whoever holds it. The
+// running Tovra takes its selection back whenever another client takes it.
+//
 // Checking for an owner and taking the selection happen under a server grab, so two
 // starts at the same moment never both become the owner.
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +34,9 @@ struct Claim {
   std::unique_ptr<Instance> instance;
   // True when another Tovra runs on the display and has been sent the request.
   bool handed_over = false;
+  // With `instance`: the window of another program that held the selection and lost it
+  // to this claim (it was no Tovra).
+  std::optional<xcb_window_t> displaced;
   // Neither: no X server answered on the display (`instance` empty, `handed_over` false).
 };
 
@@ -49,8 +60,12 @@ class Instance {
   void detach();
 
   // Reads every waiting event and returns how many requests arrived. Other events are
-  // answered or ignored: a selection request is refused, as the selection carries no data.
+  // answered or ignored: a selection request is refused, as the selection carries no data;
+  // a selection taken by another client is taken back at once (at most
+  // `max_retakes_per_second` times a second, so a client that keeps taking it never
+  // makes the two spin; the root's mark still leads later starts here meanwhile).
   int take_requests();
+  static constexpr int max_retakes_per_second = 20;
 
   // The window that owns the selection.
   xcb_window_t window() const { return window_; }
@@ -58,11 +73,17 @@ class Instance {
   int descriptor() const { return xcb_get_file_descriptor(connection_); }
 
  private:
-  Instance(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request);
+  Instance(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t selection, xcb_atom_t request);
+  // Takes the selection back after another client took it (see take_requests).
+  void retake();
 
   xcb_connection_t* connection_;
   xcb_window_t window_;
+  xcb_atom_t selection_;
   xcb_atom_t request_;
+  std::chrono::steady_clock::time_point retake_second_{};
+  int retakes_ = 0;
+  bool retake_reported_ = false;
   tovra_core::runtime::Loop* loop_ = nullptr;
   tovra_core::runtime::WatchId watch_ = 0;
   std::function<void()> show_settings_;

@@ -18,15 +18,41 @@ constexpr std::uint32_t kStateLength = 64;
 constexpr int kMaxDepth = 16;
 
 OwnWindowService* current = nullptr;
+constexpr std::uint8_t kEventTypeMask = 0x7f;
 
 }  // namespace
 
 OwnWindowService* own_window_service() { return current; }
 
-OwnWindowService::OwnWindowService(Connection& connection) : connection_(connection) { current = this; }
+OwnWindowService::OwnWindowService(Connection& connection) : connection_(connection) {
+  current = this;
+  listener_ = connection_.add_listener([this](const xcb_generic_event_t& e) { on_event(e); });
+}
 
 OwnWindowService::~OwnWindowService() {
+  connection_.remove_listener(listener_);
   if (current == this) current = nullptr;
+}
+
+bool OwnWindowService::follow_destruction(xcb_window_t window, std::function<void()> destroyed) {
+  if (!window) return false;
+  // Structure events of the window on our connection (the toolkit selects its own on
+  // its connection; each client's selection is its own).
+  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(connection_.get());
+  destruction_followed_[window] = std::move(destroyed);
+  return true;
+}
+
+void OwnWindowService::on_event(const xcb_generic_event_t& event) {
+  if ((event.response_type & kEventTypeMask) != XCB_DESTROY_NOTIFY) return;
+  const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+  auto found = destruction_followed_.find(e.window);
+  if (found == destruction_followed_.end()) return;
+  auto destroyed = std::move(found->second);
+  destruction_followed_.erase(found);
+  if (destroyed) destroyed();
 }
 
 void OwnWindowService::catch_up() {

@@ -9,6 +9,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <span>
 
@@ -59,6 +61,12 @@ class OwnWindowService {
   // Whether a compositor runs, followed from first use on.
   CompositingWatch& compositing();
 
+  // Calls `destroyed` once, on the main thread, when the window is destroyed: by another
+  // client (`xdotool windowclose`) as well as by the toolkit, which itself never learns
+  // of the first and keeps a window object with nothing behind it. The caller tells the
+  // two apart. Sends one request and waits for no reply; false for window 0.
+  bool follow_destruction(xcb_window_t window, std::function<void()> destroyed);
+
  private:
   // One round trip on the toolkit's connection (see use_toolkit).
   void catch_up();
@@ -69,9 +77,13 @@ class OwnWindowService {
   // managed window), or NONE.
   xcb_window_t top_level_of(xcb_window_t window);
 
+  void on_event(const xcb_generic_event_t& event);
+
   Connection& connection_;
   xcb_connection_t* toolkit_ = nullptr;
   std::unique_ptr<CompositingWatch> compositing_;
+  std::uint64_t listener_ = 0;
+  std::map<xcb_window_t, std::function<void()>> destruction_followed_;
 };
 
 // The service of the backend open in this process (the program opens one); null while

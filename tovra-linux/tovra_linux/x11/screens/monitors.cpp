@@ -64,6 +64,17 @@ std::vector<Monitor> read_monitors(Connection& connection) {
   std::stable_partition(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
   // Only one can be the main one.
   for (std::size_t i = 1; i < monitors.size(); ++i) monitors[i].primary = false;
+  // Monitors that show the same area (a mirror, or one set over the server's own) are
+  // one place on the desktop: one panel, one list of windows. The first is kept, so the
+  // primary one wins.
+  for (std::size_t i = 1; i < monitors.size();) {
+    const auto same = [&](const Monitor& m) { return m.frame == monitors[i].frame; };
+    if (std::any_of(monitors.begin(), monitors.begin() + static_cast<std::ptrdiff_t>(i), same)) {
+      monitors.erase(monitors.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
   return monitors;
 }
 

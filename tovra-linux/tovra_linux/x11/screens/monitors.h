@@ -18,8 +18,9 @@ struct Monitor {
   friend bool operator==(const Monitor&, const Monitor&) = default;
 };
 
-// The active monitors, the primary one first; never empty on a live connection (the
-// root window stands in when RandR gives nothing).
+// The active monitors, the primary one first, one per area (of monitors with the same
+// frame only the first is kept); never empty on a live connection (the root window
+// stands in when RandR gives nothing).
 std::vector<Monitor> read_monitors(Connection& connection);
 
 // The index of the monitor that holds the centre of `frame`, else the one it overlaps
