@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <map>
 #include <thread>
 
 #include <QAction>
@@ -364,6 +365,46 @@ TEST_F(X11Panel, MovingThePanelToTheLeftReopensItThere) {
   // With Unfold on the left the icons stand on the left of each row.
   EXPECT_EQ(edge()->geometry().icon_side, tovra_core::platform::Side::Left);
   set_side(tovra_core::platform::Side::Right);
+}
+
+TEST_F(X11Panel, ATitleChangeRepaintsOnlyTheRowOfItsWindow) {
+  std::vector<Process> clients;
+  for (const char* title : {"First", "Second", "Third"}) {
+    clients.push_back(x.spawn_client({"--title", title}).first);
+    ASSERT_TRUE(x.wait_for_title(title));
+  }
+  const auto second = *x.wait_for_title("Second");
+  start();
+  ASSERT_TRUE(qt_wait([&] { return row_centre("First") && row_centre("Second") && row_centre("Third"); }));
+  // Calm: the first passes and icons are in.
+  auto counts = [&] {
+    std::map<std::string, int> out;
+    for (auto* tile : edge()->tiles()) out[tile->key()] = tile->content_changes();
+    return out;
+  };
+  auto calm = [&] {
+    return app->read(root->core().desktop, [](const tovra_core::desktop::Desktop& d) {
+      return d.jobs().empty() && !d.pass_pending() && !d.flush_pending() && d.pending().empty();
+    });
+  };
+  ASSERT_TRUE(qt_wait(calm));
+  QCoreApplication::processEvents();
+  const auto before = counts();
+
+  const std::string renamed = "Second, renamed";
+  xcb_change_property(x.probe(), XCB_PROP_MODE_REPLACE, second, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"), 8,
+                      static_cast<std::uint32_t>(renamed.size()), renamed.data());
+  xcb_flush(x.probe());
+  ASSERT_TRUE(qt_wait([&] { return row_centre(renamed).has_value(); }));
+  const auto after = counts();
+  std::vector<std::string> repainted;
+  for (const auto& [key, count] : after) {
+    if (!before.count(key) || before.at(key) != count) repainted.push_back(key);
+  }
+  ASSERT_EQ(repainted.size(), 1u);
+  for (auto* tile : edge()->tiles()) {
+    if (tile->key() == repainted[0]) EXPECT_EQ(tile->tile().label, renamed);
+  }
 }
 
 }  // namespace

@@ -153,7 +153,12 @@ void TileWidget::set_state(VisualState state) {
 
 void TileWidget::apply(bool animate) {
   if (!item_.build) return;
-  tile_ = item_.build(state_);
+  auto tile = item_.build(state_);
+  // A rebuild of the panel hands every row its item again: a row whose tile is what it
+  // shows already (another window changed) neither animates nor repaints.
+  if (built_ && tile == tile_) return;
+  tile_ = std::move(tile);
+  ++content_changes_;
   auto move = [animate](Fade* fade, const QVariant& target, tovra_core::runtime::Duration duration, Curve curve) {
     if (animate) {
       fade->animate(target, ms(duration), easing(curve));

@@ -73,6 +73,9 @@ class TileWidget final : public QWidget {
   const std::string& key() const { return item_.key; }
   rows::VisualState visual_state() const { return state_; }
   const rows::Tile& tile() const { return tile_; }
+  // How often the tile took a new look (and so repainted): once when built, then once
+  // for every item or visual state that changed what it shows.
+  int content_changes() const { return content_changes_; }
 
   QSize sizeHint() const override;
 
@@ -98,6 +101,7 @@ class TileWidget final : public QWidget {
   Fade* opacity_;
   Fade* marker_;
   bool built_ = false;
+  int content_changes_ = 0;
 };
 
 }  // namespace tovra::panel

@@ -55,6 +55,8 @@ struct IconView {
   std::optional<Badge> badge;
   theme::Argb badge_fill;
   theme::Argb badge_text;
+  // The same picture object counts as the same image.
+  friend bool operator==(const IconView&, const IconView&) = default;
 };
 
 struct Tile {
@@ -65,6 +67,7 @@ struct Tile {
   Curve curve = Curve::EaseOutCubic;
   double height = tile_height;
   panel::Side icon_side = panel::Side::Right;
+  friend bool operator==(const Tile&, const Tile&) = default;
 };
 
 }  // namespace tovra::rows
