@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <set>
 
 #include <QImage>
@@ -180,6 +182,64 @@ TEST_F(X11Desktop, AClientListOfAMillionIdsIsReadToItsBoundAndListsOnlyRealClien
   tovra_core::set_diagnostic_sink(previous);
   EXPECT_EQ(lines, std::vector<std::string>{"tovra: the root window's client list holds more than 4096 windows; only "
                                             "the first 4096 are read"});
+}
+
+TEST_F(X11Desktop, ABurstOfTitleChangesUnderAnotherClientsServerGrabBlocksNothing) {
+  auto [client, ids] = x.spawn_client({"--title", "grabbed"});
+  ASSERT_TRUE(x.wait_for_title("grabbed"));
+  const xcb_window_t window = ids.at(0);
+  session().snapshot();
+  // The model's side: each batch of changes is read from the records at once, as the
+  // desktop model's flush does.
+  int batches = 0;
+  const auto observer = session().add_observer([&](auto) {
+    session().snapshot();
+    ++batches;
+  });
+  int seen = 0;
+  const auto counter = session().connection().add_listener([&](const xcb_generic_event_t& e) {
+    seen += (e.response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
+  });
+
+  // Another client grabs the server and retitles the window while it holds the grab; it
+  // lets go when the test says so (or, should the test be stuck, after ten seconds).
+  constexpr int kChanges = 100;
+  const xcb_atom_t name = x.atom("_NET_WM_NAME"), utf8 = x.atom("UTF8_STRING");
+  std::promise<void> changed, release;
+  std::promise<bool> released_by_test;
+  std::thread grabber([&] {
+    xcb_connection_t* c = xcb_connect(x.display().c_str(), nullptr);
+    xcb_grab_server(c);
+    for (int i = 0; i < kChanges; ++i) {
+      const std::string title = "grabbed " + std::to_string(i);
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name, utf8, 8, static_cast<std::uint32_t>(title.size()),
+                          title.data());
+    }
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    changed.set_value();
+    released_by_test.set_value(release.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready);
+    xcb_ungrab_server(c);
+    xcb_disconnect(c);
+  });
+  changed.get_future().wait();
+  // Under the grab every event is taken in, and the loop goes on turning.
+  const bool took_all = until([&] { return seen == kChanges; });
+  bool turned = false;
+  loop.post([&] { turned = true; });
+  EXPECT_TRUE(until([&] { return turned; }));
+  release.set_value();
+  auto by_test = released_by_test.get_future();
+  grabber.join();
+  EXPECT_TRUE(by_test.get()) << "the test was held up until the grab ended";
+  EXPECT_TRUE(took_all);
+  // After the grab the record holds the last title and the model has heard of it.
+  EXPECT_TRUE(until([&] {
+    const auto* record = session().snapshot().find(window);
+    return record && record->title == "grabbed " + std::to_string(kChanges - 1) && batches > 0;
+  }));
+  session().connection().remove_listener(counter);
+  session().remove_observer(observer);
 }
 
 TEST_F(X11Desktop, MonitorsOverTheSameAreaAreOneScreenThatListsItsWindows) {

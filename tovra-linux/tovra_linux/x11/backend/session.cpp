@@ -13,6 +13,8 @@
 namespace tovra_linux::x11 {
 namespace {
 constexpr std::uint8_t kEventTypeMask = 0x7f;
+// The bit of an event's type that marks it as sent by a client (SendEvent).
+constexpr std::uint8_t kSentEvent = 0x80;
 // What we follow on every client: its properties, and its moves, resizes and destruction.
 constexpr std::uint32_t kClientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 }  // namespace
@@ -20,7 +22,11 @@ constexpr std::uint32_t kClientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVE
 using platform::Change;
 
 Session::Session(std::unique_ptr<Connection> connection, std::int32_t own_pid)
-    : connection_(std::move(connection)), own_pid_(own_pid), own_(*connection_, own_pid), unmanaged_(*connection_) {
+    : connection_(std::move(connection)),
+      own_pid_(own_pid),
+      own_(*connection_, own_pid),
+      unmanaged_(*connection_),
+      reads_(*connection_) {
   listener_ = connection_->add_listener([this](const xcb_generic_event_t& e) { on_event(e); });
   idle_ = connection_->add_idle([this] { on_idle(); });
   // Learn the clients there are now, without reporting them as new.
@@ -38,6 +44,7 @@ const Snapshot& Session::snapshot() {
   if (clients_stale_) {
     clients_stale_ = false;
     stale_.clear();
+    reads_.clear();
     std::vector<xcb_window_t> ids;
     for (const auto& [id, group] : groups_) ids.push_back(id);
     desktop_.by_id.clear();
@@ -45,11 +52,24 @@ const Snapshot& Session::snapshot() {
       const auto id = client.id;
       desktop_.by_id.emplace(id, std::move(client));
     }
-  } else if (!stale_.empty()) {
-    update_clients(*connection_, desktop_.by_id, stale_);
-    stale_.clear();
+  } else {
+    collect();
   }
   return desktop_;
+}
+
+void Session::collect() {
+  const auto& a = connection_->atoms();
+  reads_.collect(desktop_.by_id, [this, &a](xcb_window_t window, xcb_atom_t field) {
+    const auto pid = pid_of(window);
+    if (!pid) return;
+    if (field == a._NET_WM_STRUT || field == a._NET_WM_STRUT_PARTIAL) {
+      note(Change::screens_changed());
+      return;
+    }
+    note(Change::window_changed(*pid, window));
+    if (field == a._NET_WM_STATE || field == a._NET_WM_DESKTOP) note(Change::space_changed());
+  });
 }
 
 const std::vector<Monitor>& Session::monitors() {
@@ -221,16 +241,12 @@ void Session::on_root_property(xcb_atom_t property) {
   }
 }
 
-void Session::on_client_property(xcb_window_t window, std::int32_t pid, xcb_atom_t property) {
+void Session::on_client_property(xcb_window_t window, xcb_atom_t property) {
   const auto& a = connection_->atoms();
   if (!is_followed(property, a)) return;
+  // Read after the batch (one request per changed property, whatever number of changes
+  // it brought); the model hears of it once the value is in the record (collect).
   stale_.emplace(window, property);
-  if (property == a._NET_WM_STRUT || property == a._NET_WM_STRUT_PARTIAL) {
-    note(Change::screens_changed());
-    return;
-  }
-  note(Change::window_changed(pid, window));
-  if (property == a._NET_WM_STATE || property == a._NET_WM_DESKTOP) note(Change::space_changed());
   if (property == a._NET_FRAME_EXTENTS && placements_.count(window)) confirm_placement(window);
 }
 
@@ -249,8 +265,8 @@ void Session::on_event(const xcb_generic_event_t& event) {
       const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
       if (e.window == connection_->root()) {
         on_root_property(e.atom);
-      } else if (auto pid = pid_of(e.window)) {
-        on_client_property(e.window, *pid, e.atom);
+      } else if (pid_of(e.window)) {
+        on_client_property(e.window, e.atom);
       }
       return;
     }
@@ -271,8 +287,19 @@ void Session::on_event(const xcb_generic_event_t& event) {
       if (e.event == connection_->root()) return;
       auto pid = pid_of(e.window);
       if (!pid) return;
-      stale_.emplace(e.window, kPlace);
-      note(Change::window_changed(*pid, e.window));
+      auto client = desktop_.by_id.find(e.window);
+      if (client != desktop_.by_id.end() && (event.response_type & kSentEvent)) {
+        // The window manager's own report of a move (ICCCM), in root coordinates: the
+        // place is what the event says.
+        client->second.area = {double(e.x + e.border_width), double(e.y + e.border_width), double(e.width),
+                               double(e.height)};
+        client->second.settle();
+        note(Change::window_changed(*pid, e.window));
+      } else {
+        // The server's report, relative to the parent (the window manager's frame): the
+        // place on the root is read after the batch.
+        stale_.emplace(e.window, kPlace);
+      }
       if (placements_.count(e.window)) confirm_placement(e.window);
       return;
     }
@@ -284,6 +311,11 @@ void Session::on_event(const xcb_generic_event_t& event) {
 
 void Session::on_idle() {
   if (client_list_dirty_ || active_dirty_) refresh_root();
+  if (!stale_.empty()) {
+    reads_.send(stale_);
+    stale_.clear();
+  }
+  collect();
   if (pending_.empty()) return;
   const auto changes = std::move(pending_);
   pending_.clear();

@@ -1,12 +1,15 @@
 #pragma once
-// The desktop side of the Linux backend on one X connection: it keeps a record of every
-// managed client that each property change updates field by field (one request for the
-// changed property, sent when the record is next read), re-reads the root's part of the
-// desktop after it changes, follows the client list, reports what each batch of events
-// changed as the model's Change values and answers the model's desktop calls.
+// The desktop side of the Linux backend on one X connection: it keeps one record of every
+// managed client, kept current by the events themselves: a property change reads that
+// property (one request, sent after the batch of events, its reply applied when it
+// arrives, never waited for), a move reported by the window manager sets the place from
+// the event. It re-reads the root's part of the desktop after it changes, follows the
+// client list, reports what changed as the model's Change values (a change of a record
+// once the new value is in it) and answers the model's desktop calls from the records.
 //
 // Main thread only. Every read gives empty or absent values when the server does not
-// answer; no call blocks longer than one pipelined round trip.
+// answer; no call blocks longer than one pipelined round trip, and the change path
+// (events, record updates, the observers) none at all.
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,8 +44,8 @@ class Session {
   Connection& connection() { return *connection_; }
   std::int32_t own_pid() const { return own_pid_; }
 
-  // The desktop as of the last event: what events made stale is read first (in one
-  // pipelined sweep).
+  // The desktop as the records hold it, with every read that has arrived applied (none is
+  // waited for); after `invalidate`, the whole desktop read again.
   const Snapshot& snapshot();
   // The monitors, re-read after RandR changes. Never empty.
   const std::vector<Monitor>& monitors();
@@ -104,8 +107,12 @@ class Session {
 
   void on_event(const xcb_generic_event_t& event);
   void on_root_property(xcb_atom_t property);
-  void on_client_property(xcb_window_t window, std::int32_t pid, xcb_atom_t property);
+  void on_client_property(xcb_window_t window, xcb_atom_t property);
+  // After a batch of events: sends the reads of what the batch made stale, applies the
+  // reads that have arrived, then hands the batch's changes to the observers.
   void on_idle();
+  // Applies the reads that have arrived (waiting for none) and notes what they changed.
+  void collect();
   // Queues a change for the end of the batch (once).
   void note(const platform::Change& change);
   // Re-reads the root's part of the desktop, then follows the client list and the active
@@ -146,7 +153,8 @@ class Session {
   Snapshot desktop_;
   bool root_stale_ = true;      // the root's part is to be read again
   bool clients_stale_ = false;  // every record is to be read again (after invalidate)
-  StaleFields stale_;           // the fields of records that events made stale
+  StaleFields stale_;           // the fields that this batch of events made stale
+  FieldReads reads_;            // the reads of stale fields on their way
   std::optional<std::vector<Monitor>> monitors_;
   std::unique_ptr<DesktopEntries> entries_;
   std::map<xcb_window_t, std::int32_t> groups_;  // the clients we follow, and their application's pid

@@ -1,8 +1,10 @@
 #include "tovra_linux/x11/clients/client.h"
 
 #include <xcb/res.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "tovra_linux/x11/properties/properties.h"
 
@@ -176,36 +178,56 @@ std::vector<Client> read_clients(Connection& connection, std::span<const xcb_win
   return out;
 }
 
-void update_clients(Connection& connection, std::map<xcb_window_t, Client>& clients, const StaleFields& stale) {
-  auto* c = connection.get();
-  const auto& a = connection.atoms();
-  struct Read {
-    Client* client;
-    const Field* field;  // null for the place
-    PendingProperty property;
-    PlaceCookies place;
-  };
-  std::vector<Read> reads;
-  for (const auto& [window, property] : stale) {
-    auto found = clients.find(window);
-    if (found == clients.end()) continue;
-    if (property == kPlace) {
-      reads.push_back({&found->second, nullptr, {}, request_place(connection, window)});
-    } else if (const auto* field = field_of(property, a)) {
-      reads.push_back({&found->second, field, request_property(c, window, property, field->length), {}});
+void FieldReads::send(const StaleFields& stale) {
+  auto* c = connection_.get();
+  const auto& a = connection_.atoms();
+  auto held = [c](auto cookie) { return Pending<xcb_void_cookie_t>{c, xcb_void_cookie_t{cookie.sequence}}; };
+  for (const auto& [window, field] : stale) {
+    Read read;
+    read.window = window;
+    read.field = field;
+    if (field == kPlace) {
+      read.requests[0] = held(xcb_get_geometry(c, window));
+      read.requests[1] = held(xcb_translate_coordinates(c, window, connection_.root(), 0, 0));
+    } else if (const auto* f = field_of(field, a)) {
+      read.requests[0] = held(xcb_get_property(c, 0, window, field, XCB_GET_PROPERTY_TYPE_ANY, 0, f->length));
+    } else {
+      continue;
     }
+    reads_.push_back(std::move(read));
   }
-  for (auto& read : reads) {
-    if (read.field) {
-      auto reply = own(xcb_get_property_reply(c, read.property.take(), nullptr));
-      if (!reply) continue;  // gone: keep the record
-      read.field->apply(*read.client, reply->type == XCB_ATOM_NONE ? nullptr : reply.get(), a);
-    } else if (auto area = read_place(c, read.place)) {
-      read.client->area = *area;
-    }
-    read.client->settle();
+  xcb_flush(c);
+}
+
+bool FieldReads::arrived(Read& read) {
+  auto* c = connection_.get();
+  for (std::size_t i = 0; i < read.requests.size(); ++i) {
+    auto& request = read.requests[i];
+    if (!request.held()) continue;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, request.sequence(), &reply, &error)) return false;
+    request.take();
+    read.replies[i].reset(reply);
+    std::free(error);
   }
-  connection.replies_read();
+  return true;
+}
+
+bool FieldReads::apply(Read& read, Client& client) {
+  const auto& a = connection_.atoms();
+  if (read.field == kPlace) {
+    const auto* geometry = static_cast<const xcb_get_geometry_reply_t*>(read.replies[0].get());
+    const auto* origin = static_cast<const xcb_translate_coordinates_reply_t*>(read.replies[1].get());
+    if (!geometry || !origin) return false;
+    client.area = {double(origin->dst_x), double(origin->dst_y), double(geometry->width), double(geometry->height)};
+  } else {
+    const auto* reply = static_cast<const xcb_get_property_reply_t*>(read.replies[0].get());
+    if (!reply) return false;
+    field_of(read.field, a)->apply(client, reply->type == XCB_ATOM_NONE ? nullptr : reply, a);
+  }
+  client.settle();
+  return true;
 }
 
 }  // namespace tovra_linux::x11

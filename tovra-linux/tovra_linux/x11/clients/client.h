@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "tovra_core/platform/geometry.h"
 #include "tovra_linux/x11/connection/connection.h"
+#include "tovra_linux/x11/connection/reply.h"
 
 namespace tovra_linux::x11 {
 
@@ -71,10 +73,52 @@ bool is_followed(xcb_atom_t property, const Atoms& atoms);
 // What of a client has changed: a followed property, or its place (kPlace).
 using StaleFields = std::set<std::pair<xcb_window_t, xcb_atom_t>>;
 
-// Reads again just what is stale, one request per property (two for a place), all sent
-// before any reply is read, and updates the records in place. A window without a record
-// is skipped; one that vanished keeps its record as it was (its removal from the client
-// list follows).
-void update_clients(Connection& connection, std::map<xcb_window_t, Client>& clients, const StaleFields& stale);
+// The reads of stale fields, sent at once and applied as their replies arrive: one
+// request per property, two for a place. Nothing here waits for a reply, so a server
+// that is grabbed by another client, or slow, holds up no caller.
+class FieldReads {
+ public:
+  explicit FieldReads(Connection& connection) : connection_(connection) {}
+
+  // Sends a read of every stale field (and flushes).
+  void send(const StaleFields& stale);
+
+  // Applies, in order, every read whose replies have arrived to its record in `clients`
+  // and calls `applied(window, field)` after each; stops at the first that is still on
+  // its way. A window without a record is skipped; one that vanished keeps its record as
+  // it was (its removal from the client list follows).
+  template <class Applied>
+  void collect(std::map<xcb_window_t, Client>& clients, Applied applied) {
+    while (!reads_.empty() && arrived(reads_.front())) {
+      Read read = std::move(reads_.front());
+      reads_.pop_front();
+      auto found = clients.find(read.window);
+      if (found == clients.end()) continue;
+      if (apply(read, found->second)) applied(read.window, read.field);
+    }
+  }
+
+  // True while reads are on their way.
+  bool waiting() const { return !reads_.empty(); }
+
+  // Forgets the reads on their way (their replies are dropped when they come).
+  void clear() { reads_.clear(); }
+
+ private:
+  struct Read {
+    xcb_window_t window = 0;
+    xcb_atom_t field = kPlace;
+    // The requests (the second only for a place), held until their replies arrive; a
+    // reply is null when the request failed (the window vanished).
+    std::array<Pending<xcb_void_cookie_t>, 2> requests;
+    std::array<Reply<void>, 2> replies;
+  };
+  bool arrived(Read& read);
+  // Applies the read's replies; false when the window vanished (nothing changed).
+  bool apply(Read& read, Client& client);
+
+  Connection& connection_;
+  std::deque<Read> reads_;
+};
 
 }  // namespace tovra_linux::x11

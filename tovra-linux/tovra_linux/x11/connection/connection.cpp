@@ -149,20 +149,17 @@ void Connection::report_lost() {
 
 bool Connection::drain() {
   drain_posted_ = false;
-  bool any = false;
   while (auto event = own(xcb_poll_for_event(connection_))) {
-    any = true;
     dispatch(*event);
   }
   if (lost()) {
     report_lost();
     return false;
   }
-  if (any) {
-    auto idles = idles_;
-    for (auto& [id, idle] : idles) {
-      if (idles_.count(id)) idle();
-    }
+  // Replies may have arrived without any event: the idle work collects them.
+  auto idles = idles_;
+  for (auto& [id, idle] : idles) {
+    if (idles_.count(id)) idle();
   }
   return true;
 }

@@ -79,7 +79,7 @@ class Connection {
   std::uint64_t add_listener(Listener listener);
   void remove_listener(std::uint64_t id);
 
-  // Called after each drain that delivered at least one event (for coalesced work).
+  // Called after each drain (for coalesced work, and for replies that arrived).
   std::uint64_t add_idle(std::function<void()> idle);
 
   // Sends a client message to the root window the way pagers do (source indication

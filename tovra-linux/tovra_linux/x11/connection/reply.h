@@ -48,6 +48,8 @@ class Pending {
 
   // True while the reply is still to be read.
   bool held() const { return connection_ != nullptr; }
+  // The request's sequence number, for polling its reply (xcb_poll_for_reply).
+  unsigned int sequence() const { return cookie_.sequence; }
   // The cookie, for reading its reply now: the holder discards nothing afterwards.
   Cookie take() {
     connection_ = nullptr;
