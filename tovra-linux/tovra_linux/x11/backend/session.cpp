@@ -26,7 +26,8 @@ Session::Session(std::unique_ptr<Connection> connection, std::int32_t own_pid)
       own_pid_(own_pid),
       own_(*connection_, own_pid),
       unmanaged_(*connection_),
-      reads_(*connection_) {
+      reads_(*connection_),
+      xsettings_(*connection_) {
   listener_ = connection_->add_listener([this](const xcb_generic_event_t& e) { on_event(e); });
   idle_ = connection_->add_idle([this] { on_idle(); });
   // Learn the clients there are now, without reporting them as new.
@@ -156,6 +157,7 @@ void Session::follow_client_list() {
     }
     note(Change::window_destroyed(it->second, it->first));
     desktop_.by_id.erase(it->first);
+    icon_reads_.erase(it->first);
     stale_.erase(stale_.lower_bound({it->first, 0}), stale_.upper_bound({it->first, ~xcb_atom_t{0}}));
     it = groups_.erase(it);
     removed = true;
@@ -194,9 +196,14 @@ void Session::follow_client_list() {
                   [this](const Client& c) { return c.pid == own_pid_ && !own_.contains(c.id); })) {
     own_.refresh();
   }
+  std::set<std::int32_t> pids_known = pids_before;
   for (auto& client : clients) {
     const auto pid = grouper_.group_of(client);
     const auto id = client.id;
+    // A new application: its icon is asked for now, ready when the model wants it.
+    if (pids_known.insert(pid).second) {
+      icon_reads_.emplace(id, request_property(connection_->get(), id, connection_->atoms()._NET_WM_ICON));
+    }
     if (!client.strut.empty()) note(Change::screens_changed());  // a dock arrived
     groups_.emplace(id, pid);
     desktop_.by_id.insert_or_assign(id, std::move(client));
@@ -254,6 +261,7 @@ void Session::on_event(const xcb_generic_event_t& event) {
   const auto type = event.response_type & kEventTypeMask;
   const auto& ext = connection_->extensions();
   unmanaged_.on_event(event);
+  xsettings_.on_event(event);
   if (ext.randr && (type == ext.randr_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == ext.randr_event + XCB_RANDR_NOTIFY)) {
     invalidate();
     note(Change::screens_changed());

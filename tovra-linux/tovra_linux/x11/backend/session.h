@@ -26,6 +26,8 @@
 #include "tovra_linux/x11/clients/snapshot.h"
 #include "tovra_linux/x11/clients/unmanaged_windows.h"
 #include "tovra_linux/x11/connection/connection.h"
+#include "tovra_linux/x11/icons/xsettings.h"
+#include "tovra_linux/x11/properties/properties.h"
 #include "tovra_linux/x11/screens/monitors.h"
 
 namespace tovra_linux::x11 {
@@ -155,6 +157,10 @@ class Session {
   bool clients_stale_ = false;  // every record is to be read again (after invalidate)
   StaleFields stale_;           // the fields that this batch of events made stale
   FieldReads reads_;            // the reads of stale fields on their way
+  XSettings xsettings_;         // the desktop's settings (the icon theme), read ahead
+  // The _NET_WM_ICON of each application's first window, asked for when the window
+  // arrives and taken by icon_png.
+  std::map<xcb_window_t, PendingProperty> icon_reads_;
   std::optional<std::vector<Monitor>> monitors_;
   std::unique_ptr<DesktopEntries> entries_;
   std::map<xcb_window_t, std::int32_t> groups_;  // the clients we follow, and their application's pid

@@ -149,13 +149,16 @@ std::optional<platform::Bytes> Session::icon_png(const platform::Application& ap
   // The desktop entry's icon first, from the user's icon theme: it is what the user sees
   // in menus and task bars.
   if (const auto* e = entry_of(*first); e && !e->icon.empty()) {
-    const auto theme = icon_theme_name(read_xsettings_string(*connection_, kIconThemeSetting));
+    const auto theme = icon_theme_name(xsettings_.string(kIconThemeSetting));
     if (auto image = theme_icon(e->icon, size, theme)) return png_of(*image);
   }
   // Else the icon the windows carry: _NET_WM_ICON, then the WM_HINTS pixmap.
   auto* c = connection_->get();
   for (auto id : group->windows) {
-    auto reply = read_property(c, request_property(c, id, connection_->atoms()._NET_WM_ICON));
+    // Asked for when the window arrived, else now.
+    auto asked = icon_reads_.extract(id);
+    auto reply = read_property(c, asked ? std::move(asked.mapped())
+                                        : request_property(c, id, connection_->atoms()._NET_WM_ICON));
     connection_->replies_read();
     const auto values = cardinals(reply.get());
     if (auto image = pick_net_wm_icon(values, side)) return png_of(*image);

@@ -90,15 +90,54 @@ std::optional<std::string> xsettings_string(std::string_view blob, std::string_v
   return std::nullopt;
 }
 
-std::optional<std::string> read_xsettings_string(Connection& connection, std::string_view name) {
-  auto* c = connection.get();
-  const auto& atoms = connection.atoms();
-  auto owner = own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms._XSETTINGS_S0), nullptr));
-  if (!owner || owner->owner == XCB_WINDOW_NONE) return std::nullopt;
-  auto reply = read_property(c, request_property(c, owner->owner, atoms._XSETTINGS_SETTINGS));
-  connection.replies_read();
-  if (!reply || reply->format != 8) return std::nullopt;
-  return xsettings_string(bytes(reply.get()), name);
+XSettings::XSettings(Connection& connection) : connection_(connection) { ask_owner(); }
+
+void XSettings::ask_owner() {
+  auto* c = connection_.get();
+  owner_read_ = {c, xcb_get_selection_owner(c, connection_.atoms()._XSETTINGS_S0)};
+  xcb_flush(c);
+}
+
+void XSettings::on_event(const xcb_generic_event_t& event) {
+  constexpr std::uint8_t type_mask = 0x7f;
+  const auto type = event.response_type & type_mask;
+  if (owner_ == XCB_WINDOW_NONE) return;
+  if (type == XCB_PROPERTY_NOTIFY) {
+    const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    if (e.window != owner_ || e.atom != connection_.atoms()._XSETTINGS_SETTINGS) return;
+    settings_read_ = request_property(connection_.get(), owner_, e.atom);
+    xcb_flush(connection_.get());
+  } else if (type == XCB_DESTROY_NOTIFY) {
+    const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+    if (e.window != owner_) return;
+    // The daemon ended; another may take over: asked again when a setting is wanted.
+    owner_ = XCB_WINDOW_NONE;
+    settings_read_ = {};
+    blob_.clear();
+  }
+}
+
+std::optional<std::string> XSettings::string(std::string_view name) {
+  auto* c = connection_.get();
+  const auto& atoms = connection_.atoms();
+  if (owner_ == XCB_WINDOW_NONE && !owner_read_.held()) ask_owner();
+  if (owner_read_.held()) {
+    auto owner = own(xcb_get_selection_owner_reply(c, owner_read_.take(), nullptr));
+    owner_ = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+    if (owner_ != XCB_WINDOW_NONE) {
+      // Its changes and its end reach on_event.
+      const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+      xcb_change_window_attributes(c, owner_, XCB_CW_EVENT_MASK, &mask);
+      settings_read_ = request_property(c, owner_, atoms._XSETTINGS_SETTINGS);
+    }
+  }
+  if (settings_read_.held()) {
+    auto reply = read_property(c, std::move(settings_read_));
+    blob_ = reply && reply->format == 8 ? std::string(bytes(reply.get())) : std::string();
+  }
+  connection_.replies_read();
+  if (owner_ == XCB_WINDOW_NONE) return std::nullopt;
+  return xsettings_string(blob_, name);
 }
 
 }  // namespace tovra_linux::x11
