@@ -155,7 +155,7 @@ TEST_F(X11Desktop, AClientListOfAMillionIdsIsReadToItsBoundAndListsOnlyRealClien
     }
     return ids;
   };
-  ASSERT_EQ(listed(), std::set<std::uint32_t>(managed.begin(), managed.end()));
+  ASSERT_TRUE(until([&] { return listed() == std::set<std::uint32_t>(managed.begin(), managed.end()); }));
 
   // Another client writes the list: the root, an override-redirect menu, the managed
   // clients and a million ids that name no window.
@@ -188,7 +188,14 @@ TEST_F(X11Desktop, ABurstOfTitleChangesUnderAnotherClientsServerGrabBlocksNothin
   auto [client, ids] = x.spawn_client({"--title", "grabbed"});
   ASSERT_TRUE(x.wait_for_title("grabbed"));
   const xcb_window_t window = ids.at(0);
-  session().snapshot();
+  // Calm first: the window manager's own changes for the new window (its activation)
+  // are taken in before the grab.
+  ASSERT_TRUE(until([&] {
+    const auto active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
+    return session().snapshot().find(window) && !active.empty() && session().snapshot().active == active[0];
+  }));
+  session().connection().sync();
+  session().connection().drain();
   // The model's side: each batch of changes is read from the records at once, as the
   // desktop model's flush does.
   int batches = 0;

@@ -136,8 +136,11 @@ void Session::release(platform::Point) {
   carried_.reset();
   // The window arrived on the desktop now shown; give it the focus it had while held.
   // Its desktop and the current one may have changed by events not read yet.
+  // An action, not the event path: both are read now.
   root_stale_ = true;
-  stale_.emplace(window, connection_->atoms()._NET_WM_DESKTOP);
+  if (auto fresh = read_one(window); fresh && desktop_.by_id.count(window)) {
+    desktop_.by_id.insert_or_assign(window, std::move(*fresh));
+  }
   activate_window(window);
 }
 
