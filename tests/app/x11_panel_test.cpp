@@ -403,7 +403,9 @@ TEST_F(X11Panel, ATitleChangeRepaintsOnlyTheRowOfItsWindow) {
   }
   ASSERT_EQ(repainted.size(), 1u);
   for (auto* tile : edge()->tiles()) {
-    if (tile->key() == repainted[0]) EXPECT_EQ(tile->tile().label, renamed);
+    if (tile->key() == repainted[0]) {
+      EXPECT_EQ(tile->tile().label, renamed);
+    }
   }
 }
 

@@ -302,6 +302,8 @@ void Session::on_event(const xcb_generic_event_t& event) {
         client->second.area = {double(e.x + e.border_width), double(e.y + e.border_width), double(e.width),
                                double(e.height)};
         client->second.settle();
+        stale_.erase({e.window, kPlace});
+        reads_.forget(e.window, kPlace);
         note(Change::window_changed(*pid, e.window));
       } else {
         // The server's report, relative to the parent (the window manager's frame): the

@@ -103,6 +103,11 @@ class FieldReads {
 
   // Forgets the reads on their way (their replies are dropped when they come).
   void clear() { reads_.clear(); }
+  // Forgets the reads of one field on their way: an event has just said its value, and
+  // a reply sent before that event would undo it.
+  void forget(xcb_window_t window, xcb_atom_t field) {
+    std::erase_if(reads_, [&](const Read& r) { return r.window == window && r.field == field; });
+  }
 
  private:
   struct Read {
