@@ -268,6 +268,58 @@ TEST_F(X11Windows, PlacesTheOuterFrameExactlyAndXtermWithinItsIncrements) {
   }));
 }
 
+// A size alone keeps the frame's place and a place alone its size, whatever gravity the
+// window asks for (Qt windows ask for static gravity, with which a request that leaves
+// the place out used to shift the frame by its decorations).
+TEST_F(X11Windows, APlacementChangesOnlyWhatItAsksForWhateverTheWindowsGravity) {
+  for (const std::string gravity : {"north-west", "--static-gravity"}) {
+    std::vector<std::string> options{"--title", "gravity " + gravity, "--pos", "300,200", "--size", "400x300"};
+    if (gravity == "--static-gravity") options.push_back(gravity);
+    auto [client, ids] = x.spawn_client(options);
+    ASSERT_TRUE(x.wait_for_title("gravity " + gravity));
+    ASSERT_TRUE(x.wait_until([&] { return x.cardinals(ids[0], "_NET_FRAME_EXTENTS").size() == 4; }));
+    auto w = window(ids[0]);
+    ASSERT_TRUE(w);
+    const auto before = x.frame(ids[0]).value();
+    session().set_size(*w, before[2] - 100, before[3]);
+    EXPECT_TRUE(loop.run_until([&] { return x.frame(ids[0]) == std::array<int, 4>{before[0], before[1], before[2] - 100, before[3]}; }))
+        << gravity << ": " << x.frame(ids[0]).value()[0] << "," << x.frame(ids[0]).value()[1];
+    w = window(ids[0]);
+    session().set_position(*w, {150, 120});
+    EXPECT_TRUE(loop.run_until([&] { return x.frame(ids[0]) == std::array<int, 4>{150, 120, before[2] - 100, before[3]}; }))
+        << gravity;
+  }
+}
+
+TEST_F(X11Windows, AMaximizedWindowLeavesThatStateAndLandsWhereItIsPut) {
+  auto [client, ids] = x.spawn_client({"--title", "maximized", "--pos", "100,100", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("maximized"));
+  const auto id = ids[0];
+  x.run({"wmctrl", "-i", "-r", std::to_string(id), "-b", "add,maximized_vert,maximized_horz"});
+  ASSERT_TRUE(x.wait_until([&] { return x.has_state(id, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+  auto w = window(id);
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->movable && w->resizable);
+  session().set_position(*w, {640, 0});
+  session().set_size(*w, 640, 400);
+  EXPECT_TRUE(loop.run_until([&] {
+    return x.frame(id) == std::array<int, 4>{640, 0, 640, 400} && !x.has_state(id, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           !x.has_state(id, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  })) << x.frame(id).value()[0] << "," << x.frame(id).value()[1] << " " << x.frame(id).value()[2] << "x"
+      << x.frame(id).value()[3];
+}
+
+TEST_F(X11Windows, AFixedSizeWindowCanBeMovedButNotResized) {
+  auto [fixed, fixed_ids] = x.spawn_client({"--title", "fixed", "--size", "300x200", "--fixed-size"});
+  auto [loose, loose_ids] = x.spawn_client({"--title", "free", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("fixed") && x.wait_for_title("free"));
+  const auto f = window(fixed_ids[0]), w = window(loose_ids[0]);
+  ASSERT_TRUE(f && w);
+  EXPECT_TRUE(f->movable);
+  EXPECT_FALSE(f->resizable);
+  EXPECT_TRUE(w->movable && w->resizable);
+}
+
 TEST_F(X11Windows, EachActionReachesItsStateWithinTwoSeconds) {
   auto [client, ids] = x.spawn_client({"--title", "acted on", "--pos", "100,100", "--size", "300x200"});
   auto [other, other_ids] = x.spawn_client({"--title", "bystander", "--pos", "500,100", "--size", "300x200"});

@@ -1,5 +1,7 @@
 #include "tovra_core/clearing/clearing.h"
 
+#include <algorithm>
+
 namespace tovra_core::clearing {
 
 namespace {
@@ -9,6 +11,17 @@ bool contains(const platform::Frame& f, double x, double y) {
 }
 
 }  // namespace
+
+platform::Frame beside_strip(const platform::Frame& visible, const platform::Frame& screen, bool right) {
+  platform::Frame f = visible;
+  if (right) {
+    f.width = std::max(0.0, std::min(visible.x + visible.width, screen.x + screen.width - strip_width) - visible.x);
+  } else {
+    f.x = std::max(visible.x, screen.x + strip_width);
+    f.width = std::max(0.0, visible.x + visible.width - f.x);
+  }
+  return f;
+}
 
 std::vector<Clear> clears(const desktop::Desktop& desktop, bool right) {
   std::vector<Clear> out;
@@ -33,22 +46,35 @@ std::vector<Clear> clears(const desktop::Desktop& desktop, bool right) {
       const bool overlaps = f.x < a + strip_width && a < f.x + f.width && f.y < sf.y + sf.height &&
                             sf.y < f.y + f.height;
       if (!overlaps) continue;
+      // Narrowed: the part of the window clear of the strip, when it is wide enough.
       const double u = right ? a - f.x : (f.x + f.width) - (a + strip_width);
-      if (!(min_width < u && u < f.width)) continue;
-      Clear clear{&w, std::nullopt, u, f.height};
-      if (!right) clear.origin = platform::Point{a + strip_width, f.y};
-      out.push_back(clear);
+      if (w.resizable && min_width < u && u < f.width) {
+        Clear clear{&w, std::nullopt, Clear::Size{u, f.height}};
+        if (!right) clear.origin = platform::Point{a + strip_width, f.y};
+        out.push_back(clear);
+        continue;
+      }
+      // Else moved beside the strip, when it still lies on its screen there.
+      const double x = right ? a - f.width : a + strip_width;
+      if (w.movable && x >= sf.x && x + f.width <= sf.x + sf.width) out.push_back({&w, platform::Point{x, f.y}, std::nullopt});
     }
   }
   return out;
 }
 
-void keep_clear(const desktop::Desktop& desktop, bool right) {
+void keep_clear(const desktop::Desktop& desktop, bool right, std::map<std::uint32_t, platform::Frame>& written) {
   auto& system = desktop.system();
+  std::map<std::uint32_t, platform::Frame> now;
   for (const auto& clear : clears(desktop, right)) {
-    if (clear.origin) system.set_position(*clear.window, *clear.origin);
-    system.set_size(*clear.window, clear.width, clear.height);
+    const auto& w = *clear.window;
+    now[w.id] = w.frame;
+    if (auto last = written.find(w.id); last != written.end() && last->second == w.frame) continue;
+    if (clear.origin) system.set_position(w, *clear.origin);
+    if (clear.size) system.set_size(w, clear.size->width, clear.size->height);
   }
+  // Only windows that still need clearing are remembered: one that moved away and back
+  // is tried again.
+  written = std::move(now);
 }
 
 runtime::Handle<Clearing> Clearing::start(runtime::App& app, runtime::Handle<desktop::Desktop> desktop,
@@ -68,7 +94,7 @@ void Clearing::schedule(Cx& cx) {
     auto& app = cx.app();
     const bool right =
         app.read(c.settings, [](const settings::Settings& s) { return s.panel_side == platform::Side::Right; });
-    app.read(c.desktop, [right](const desktop::Desktop& d) { keep_clear(d, right); });
+    app.read(c.desktop, [&](const desktop::Desktop& d) { keep_clear(d, right, c.written); });
     c.schedule(cx);
   });
 }

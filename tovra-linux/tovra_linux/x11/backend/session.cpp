@@ -22,6 +22,7 @@ Session::Session(std::unique_ptr<Connection> connection, std::int32_t own_pid)
     : connection_(std::move(connection)), own_pid_(own_pid), own_(*connection_, own_pid) {
   listener_ = connection_->add_listener([this](const xcb_generic_event_t& e) { on_event(e); });
   idle_ = connection_->add_idle([this] { on_idle(); });
+  read_manager();
   // Learn the clients there are now, without reporting them as new.
   refresh_root();
   pending_.clear();
@@ -189,11 +190,14 @@ void Session::on_root_property(xcb_atom_t property) {
     if (any_fullscreen()) note(Change::space_changed());
   } else if (property == a._NET_ACTIVE_WINDOW) {
     active_dirty_ = true;
+  } else if (property == a._NET_SUPPORTED) {
+    read_manager();
   } else if (property == a._NET_CURRENT_DESKTOP || property == a._NET_NUMBER_OF_DESKTOPS ||
              property == a._NET_DESKTOP_NAMES || property == a._NET_DESKTOP_VIEWPORT) {
     root_stale_ = true;
     note(Change::space_changed());
   } else if (property == a._NET_WORKAREA || property == a._NET_SUPPORTING_WM_CHECK) {
+    if (property == a._NET_SUPPORTING_WM_CHECK) read_manager();  // another window manager
     root_stale_ = true;
     monitors_.reset();
     note(Change::screens_changed());
@@ -210,7 +214,7 @@ void Session::on_client_property(xcb_window_t window, std::int32_t pid, xcb_atom
   }
   note(Change::window_changed(pid, window));
   if (property == a._NET_WM_STATE || property == a._NET_WM_DESKTOP) note(Change::space_changed());
-  if (property == a._NET_FRAME_EXTENTS && placements_.count(window)) confirm_placement(window);
+  if (property == a._NET_FRAME_EXTENTS) on_extents_changed(window);
 }
 
 void Session::on_event(const xcb_generic_event_t& event) {
@@ -248,7 +252,7 @@ void Session::on_event(const xcb_generic_event_t& event) {
       if (!pid) return;
       stale_.emplace(e.window, kPlace);
       note(Change::window_changed(*pid, e.window));
-      if (placements_.count(e.window)) confirm_placement(e.window);
+      confirm_placement(e);
       return;
     }
     default:
@@ -258,6 +262,7 @@ void Session::on_event(const xcb_generic_event_t& event) {
 }
 
 void Session::on_idle() {
+  collect_extents();
   if (client_list_dirty_ || active_dirty_) refresh_root();
   if (pending_.empty()) return;
   const auto changes = std::move(pending_);

@@ -54,6 +54,8 @@ platform::Window Session::to_window(const Client& client, const Snapshot& snapsh
   w.pid = group_of(client);
   w.minimized = client.has_state(a._NET_WM_STATE_HIDDEN);
   w.fullscreen = client.has_state(a._NET_WM_STATE_FULLSCREEN);
+  w.movable = movable(client);
+  w.resizable = resizable(client);
   return w;
 }
 

@@ -79,7 +79,8 @@ class Connection {
   std::uint64_t add_listener(Listener listener);
   void remove_listener(std::uint64_t id);
 
-  // Called after each drain that delivered at least one event (for coalesced work).
+  // Called after each drain, whether it delivered events or only read replies that
+  // arrived (for coalesced work, and for replies collected without waiting).
   std::uint64_t add_idle(std::function<void()> idle);
 
   // Sends a client message to the root window the way pagers do (source indication
