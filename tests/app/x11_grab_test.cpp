@@ -240,7 +240,7 @@ TEST_F(X11Grab, KeepClearNarrowsAWindowUnderTheStripAndChangesNothingElse) {
   }
 }
 
-// A fixed-size window cannot be narrowed: it is moved beside the strip, once.
+// A fixed-size window refuses to be narrowed: the next pass moves it beside the strip.
 TEST_F(X11Grab, KeepClearMovesAFixedSizeWindowBesideTheStrip) {
   auto [client, windows] = x.spawn_client({"--title", "Fixed", "--size", "300x200", "--pos", "1100,100", "--fixed-size"});
   ASSERT_TRUE(x.wait_for_title("Fixed"));
@@ -248,7 +248,7 @@ TEST_F(X11Grab, KeepClearMovesAFixedSizeWindowBesideTheStrip) {
   const auto before = frame(id);
   start_with(id);
   const int strip = QGuiApplication::primaryScreen()->geometry().right() + 1 - 28;
-  EXPECT_TRUE(qt_wait([&] { return frame(id) == std::array<int, 4>{strip - before[2], before[1], before[2], before[3]}; }, 4000))
+  EXPECT_TRUE(qt_wait([&] { return frame(id) == std::array<int, 4>{strip - before[2], before[1], before[2], before[3]}; }, 7000))
       << frame(id)[0] << "," << frame(id)[1] << " " << frame(id)[2] << "x" << frame(id)[3];
 }
 

@@ -2,6 +2,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -299,7 +303,6 @@ TEST_F(X11Windows, AMaximizedWindowLeavesThatStateAndLandsWhereItIsPut) {
   ASSERT_TRUE(x.wait_until([&] { return x.has_state(id, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
   auto w = window(id);
   ASSERT_TRUE(w);
-  EXPECT_TRUE(w->movable && w->resizable);
   session().set_position(*w, {640, 0});
   session().set_size(*w, 640, 400);
   EXPECT_TRUE(loop.run_until([&] {
@@ -309,15 +312,43 @@ TEST_F(X11Windows, AMaximizedWindowLeavesThatStateAndLandsWhereItIsPut) {
       << x.frame(id).value()[3];
 }
 
-TEST_F(X11Windows, AFixedSizeWindowCanBeMovedButNotResized) {
-  auto [fixed, fixed_ids] = x.spawn_client({"--title", "fixed", "--size", "300x200", "--fixed-size"});
-  auto [loose, loose_ids] = x.spawn_client({"--title", "free", "--size", "300x200"});
-  ASSERT_TRUE(x.wait_for_title("fixed") && x.wait_for_title("free"));
-  const auto f = window(fixed_ids[0]), w = window(loose_ids[0]);
-  ASSERT_TRUE(f && w);
-  EXPECT_TRUE(f->movable);
-  EXPECT_FALSE(f->resizable);
-  EXPECT_TRUE(w->movable && w->resizable);
+// The requests of a hold go out and nothing waits for an answer: with the server grabbed
+// by another client, the moves, resizes and focus of a hold all return before it lets go.
+TEST_F(X11Windows, AHoldWaitsForNothingWhileAnotherClientHoldsTheServer) {
+  auto [client, ids] = x.spawn_client({"--title", "held", "--pos", "100,100", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("held"));
+  const auto w = window(ids[0]);
+  ASSERT_TRUE(w);
+  xcb_connection_t* grabber = xcb_connect(x.display().c_str(), nullptr);
+  xcb_grab_server(grabber);
+  std::free(xcb_get_input_focus_reply(grabber, xcb_get_input_focus(grabber), nullptr));  // the grab holds
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::atomic<bool> released{false};
+  // Lets go when the hold is over, or after 5 s should anything wait for the server.
+  std::thread releaser([&] {
+    std::unique_lock lock(mutex);
+    finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; });
+    released = true;
+    xcb_ungrab_server(grabber);
+    xcb_flush(grabber);
+  });
+  for (int i = 1; i <= 50; ++i) {
+    session().set_position(*w, {100.0 + i, 100.0 + i});
+    session().set_size(*w, 300.0 + i, 200);
+  }
+  session().focus(*w);
+  const bool waited = released;
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  finished.notify_one();
+  releaser.join();
+  xcb_disconnect(grabber);
+  EXPECT_FALSE(waited);
+  EXPECT_TRUE(loop.run_until([&] { return x.frame(ids[0]) == std::array<int, 4>{150, 150, 350, 200}; }));
 }
 
 TEST_F(X11Windows, EachActionReachesItsStateWithinTwoSeconds) {

@@ -46,35 +46,40 @@ std::vector<Clear> clears(const desktop::Desktop& desktop, bool right) {
       const bool overlaps = f.x < a + strip_width && a < f.x + f.width && f.y < sf.y + sf.height &&
                             sf.y < f.y + f.height;
       if (!overlaps) continue;
+      Clear clear{&w, std::nullopt, std::nullopt};
       // Narrowed: the part of the window clear of the strip, when it is wide enough.
       const double u = right ? a - f.x : (f.x + f.width) - (a + strip_width);
-      if (w.resizable && min_width < u && u < f.width) {
-        Clear clear{&w, std::nullopt, Clear::Size{u, f.height}};
-        if (!right) clear.origin = platform::Point{a + strip_width, f.y};
-        out.push_back(clear);
-        continue;
-      }
-      // Else moved beside the strip, when it still lies on its screen there.
+      if (min_width < u && u < f.width) clear.narrowed = platform::Frame{right ? f.x : a + strip_width, f.y, u, f.height};
+      // Moved beside the strip, when it still lies on its screen there.
       const double x = right ? a - f.width : a + strip_width;
-      if (w.movable && x >= sf.x && x + f.width <= sf.x + sf.width) out.push_back({&w, platform::Point{x, f.y}, std::nullopt});
+      if (x >= sf.x && x + f.width <= sf.x + sf.width) clear.beside = platform::Point{x, f.y};
+      out.push_back(clear);
     }
   }
   return out;
 }
 
-void keep_clear(const desktop::Desktop& desktop, bool right, std::map<std::uint32_t, platform::Frame>& written) {
+void keep_clear(const desktop::Desktop& desktop, bool right, std::map<std::uint32_t, Attempt>& attempts) {
   auto& system = desktop.system();
-  std::map<std::uint32_t, platform::Frame> now;
+  std::map<std::uint32_t, Attempt> now;
   for (const auto& clear : clears(desktop, right)) {
     const auto& w = *clear.window;
-    now[w.id] = w.frame;
-    if (auto last = written.find(w.id); last != written.end() && last->second == w.frame) continue;
-    if (clear.origin) system.set_position(w, *clear.origin);
-    if (clear.size) system.set_size(w, clear.size->width, clear.size->height);
+    const auto last = attempts.find(w.id);
+    const bool refused = last != attempts.end() && last->second.frame == w.frame;
+    if (refused && (last->second.moved || !clear.beside)) {
+      now.emplace(w.id, last->second);  // refused what could be done: left alone until it changes
+    } else if (clear.narrowed && !refused) {
+      if (clear.narrowed->x != w.frame.x) system.set_position(w, {clear.narrowed->x, clear.narrowed->y});
+      system.set_size(w, clear.narrowed->width, clear.narrowed->height);
+      now.emplace(w.id, Attempt{w.frame, false});
+    } else if (clear.beside) {
+      system.set_position(w, *clear.beside);
+      now.emplace(w.id, Attempt{w.frame, true});
+    }
   }
-  // Only windows that still need clearing are remembered: one that moved away and back
-  // is tried again.
-  written = std::move(now);
+  // Only windows still under the strip are remembered: one that left it and came back is
+  // tried afresh.
+  attempts = std::move(now);
 }
 
 runtime::Handle<Clearing> Clearing::start(runtime::App& app, runtime::Handle<desktop::Desktop> desktop,
@@ -94,7 +99,7 @@ void Clearing::schedule(Cx& cx) {
     auto& app = cx.app();
     const bool right =
         app.read(c.settings, [](const settings::Settings& s) { return s.panel_side == platform::Side::Right; });
-    app.read(c.desktop, [&](const desktop::Desktop& d) { keep_clear(d, right, c.written); });
+    app.read(c.desktop, [&](const desktop::Desktop& d) { keep_clear(d, right, c.attempts); });
     c.schedule(cx);
   });
 }

@@ -1,11 +1,10 @@
 #pragma once
 // The Clearing entity: every 3 seconds, windows that reach under the edge panel's strip
 // are narrowed so that they end at the strip, never to 100 points or less. A window that
-// cannot be narrowed that far (it would be too narrow, or it has a fixed size) is moved
-// beside the strip instead, keeping its size, when it then still lies on its screen; a
-// window that can be neither is left alone. A window whose frame did not change since
-// the last write (the window manager or the application refused it) is not written again
-// until it changes.
+// cannot be narrowed that far, or that refused to be narrowed (its frame did not change:
+// a fixed-size window), is moved beside the strip instead, keeping its size, when it then
+// still lies on its screen. A window that refused that too, or can be neither, is left
+// alone until its frame changes: nothing is written to it every 3 seconds in vain.
 #include <map>
 #include <optional>
 
@@ -22,18 +21,19 @@ inline constexpr double strip_width = 28;
 // A window is left alone when clearing the strip would make it this narrow or narrower.
 inline constexpr double min_width = 100;
 
-// One window write that keeps the strip clear: the new origin when the window must move
-// (its left edge, on the left side, or the whole window), and the new size when it must
-// shrink.
+// A window under the strip and the two ways to clear it: the frame it gets when narrowed
+// (absent when it would be 100 points wide or less), and its origin when moved beside the
+// strip with its size (absent when it would then leave its screen).
 struct Clear {
-  struct Size {
-    double width = 0;
-    double height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-  };
   const platform::Window* window = nullptr;
-  std::optional<platform::Point> origin;
-  std::optional<Size> size;
+  std::optional<platform::Frame> narrowed;
+  std::optional<platform::Point> beside;
+};
+
+// What keep-clear last did to a window, and the frame the window had then.
+struct Attempt {
+  platform::Frame frame;
+  bool moved = false;  // moved beside the strip, else narrowed
 };
 
 // The part of a screen's visible frame beside the panel's strip (on the right of the
@@ -47,10 +47,10 @@ platform::Frame beside_strip(const platform::Frame& visible, const platform::Fra
 // pointers stay valid until the Desktop next changes.
 std::vector<Clear> clears(const desktop::Desktop& desktop, bool right);
 
-// Applies `clears` to the windows through the platform, skipping each window whose frame
-// is still the one it had at its last write in `written` (refused), and records the
-// frames written to.
-void keep_clear(const desktop::Desktop& desktop, bool right, std::map<std::uint32_t, platform::Frame>& written);
+// Applies `clears` through the platform: narrows a window, or moves it when it cannot be
+// narrowed or refused it (its frame is still the one `attempts` holds), and leaves alone
+// one that refused the move too. `attempts` is left holding this pass's writes.
+void keep_clear(const desktop::Desktop& desktop, bool right, std::map<std::uint32_t, Attempt>& attempts);
 
 struct Clearing {
   using Cx = runtime::Context<Clearing>;
@@ -58,7 +58,7 @@ struct Clearing {
   runtime::Handle<desktop::Desktop> desktop;
   runtime::Handle<settings::Settings> settings;
   std::optional<runtime::Timer> timer;  // the next pass
-  std::map<std::uint32_t, platform::Frame> written;  // each window's frame at its last write
+  std::map<std::uint32_t, Attempt> attempts;  // the writes of the last pass
 
   // Creates the entity and arms its first pass.
   static runtime::Handle<Clearing> start(runtime::App& app, runtime::Handle<desktop::Desktop> desktop,

@@ -61,9 +61,7 @@ void Grab::begin(Kind kind, Cx& cx) {
     for (const auto& entry : d.apps()) {
       for (const auto& window : entry.windows) {
         if (window.id != *id) continue;
-        // A gesture the window manager would not carry out starts nothing: no ring, no
-        // target, no write.
-        if (window.minimized || window.fullscreen || !carried_out(kind, window)) return std::nullopt;
+        if (window.minimized || window.fullscreen) return std::nullopt;
         Hold h;
         h.window = window;
         const auto screen = d.screen_of(window);

@@ -16,10 +16,6 @@ std::optional<Frame> Hold::target() const {
   return zone::frame(*zone, area);
 }
 
-bool carried_out(Kind kind, const platform::Window& window) {
-  return kind == Kind::Resize ? window.resizable : window.movable;
-}
-
 bool matches(const shortcut::Chord& chord, const platform::Modifiers& m) {
   return !chord.empty() && chord.control == m.control && chord.option == m.option && chord.shift == m.shift &&
          chord.command == m.command;

@@ -49,10 +49,6 @@ struct Hold {
   std::optional<Frame> target() const;
 };
 
-// True when the window manager lets the gesture change the window: a move and the ring
-// need a movable window, a resize a resizable one.
-bool carried_out(Kind kind, const platform::Window& window);
-
 // True when the chord has a key and each of its four keys is held exactly when the
 // modifiers hold it (an extra key fails the match).
 bool matches(const shortcut::Chord& chord, const platform::Modifiers& modifiers);

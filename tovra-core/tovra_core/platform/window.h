@@ -19,10 +19,6 @@ struct Window {
   std::int32_t pid = 0;
   bool minimized = false;
   bool fullscreen = false;
-  // Whether the window manager lets another program move it, and resize it (a tiled or
-  // fixed-size window is neither resizable; a tiled one is not movable either).
-  bool movable = true;
-  bool resizable = true;
 };
 
 // One running regular application.

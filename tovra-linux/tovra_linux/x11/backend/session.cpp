@@ -26,6 +26,8 @@ Session::Session(std::unique_ptr<Connection> connection, std::int32_t own_pid)
   // Learn the clients there are now, without reporting them as new.
   refresh_root();
   pending_.clear();
+  connection_->sync();  // the window manager's answer is in: take it now
+  manager();
 }
 
 Session::~Session() {

@@ -103,7 +103,7 @@ class Session {
     PendingProperty extents;        // a read of the frame extents after they changed
   };
   // What the window manager offers for placing windows, read from the root when it
-  // starts or changes (requests sent then, replies read when first needed).
+  // starts or changes (requests sent then, replies taken once they have arrived).
   struct Manager {
     PendingProperty supported, i3;  // _NET_SUPPORTED, I3_SOCKET_PATH
     bool moveresize = false;        // it carries out _NET_MOVERESIZE_WINDOW
@@ -133,13 +133,16 @@ class Session {
   platform::Frame placed_frame(const platform::Window& window) const;
   void confirm_placement(const xcb_configure_notify_event_t& event);
   void on_extents_changed(xcb_window_t window);
-  // Takes the replies of extents reads that have arrived, and re-sends those placements.
+  // Takes the replies that have arrived (the window manager's, and reads of new extents,
+  // whose placements it sends again).
   void collect_extents();
   void read_manager();
+  // What the window manager offers, as of the last answer that has arrived.
   const Manager& manager();
-  // Whether the window manager lets another program move and resize the client.
+  // Whether the window manager lets another program move the client: not when it tiles
+  // it, nor when its allowed actions leave the move out (a maximized window counts as
+  // movable, its maximized state being taken off first).
   bool movable(const Client& client);
-  bool resizable(const Client& client);
   void switch_desktop(std::uint32_t desktop);
   void activate_window(xcb_window_t window);
   platform::Window to_window(const Client& client, const Snapshot& snapshot);

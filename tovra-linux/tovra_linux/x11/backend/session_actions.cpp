@@ -1,4 +1,6 @@
 // Window and application operations, sent as the EWMH messages a pager sends.
+#include <xcb/xcbext.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +33,20 @@ platform::Frame inside(const platform::Frame& frame, const std::array<std::uint3
           std::max(1.0, frame.height - e[2] - e[3])};
 }
 
+// The reply of a pending GetProperty once it has arrived, without waiting: absent while
+// it has not (the request stays pending), an empty reply after an error.
+std::optional<PropertyReply> arrived(xcb_connection_t* c, PendingProperty& pending) {
+  const auto cookie = pending.take();
+  void* raw = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(c, cookie.sequence, &raw, &error)) {
+    pending = PendingProperty(c, cookie);
+    return std::nullopt;
+  }
+  std::free(error);
+  return own(static_cast<xcb_get_property_reply_t*>(raw));
+}
+
 }  // namespace
 
 void Session::read_manager() {
@@ -42,17 +58,18 @@ void Session::read_manager() {
 }
 
 const Session::Manager& Session::manager() {
-  if (manager_.supported.held()) {
-    auto* c = connection_->get();
-    const auto& a = connection_->atoms();
-    const auto supported = cardinals(read_property(c, std::move(manager_.supported)).get());
-    auto has = [&](xcb_atom_t atom) { return std::find(supported.begin(), supported.end(), atom) != supported.end(); };
-    manager_.moveresize = has(a._NET_MOVERESIZE_WINDOW);
-    manager_.allowed_actions = has(a._NET_WM_ALLOWED_ACTIONS);
-    const auto i3 = read_property(c, std::move(manager_.i3));
-    manager_.tiles = i3 && i3->type != XCB_ATOM_NONE;
-    connection_->replies_read();
-  }
+  auto* c = connection_->get();
+  if (!manager_.supported.held() || !manager_.i3.held()) return manager_;
+  auto supported = arrived(c, manager_.supported);
+  if (!supported) return manager_;  // the previous answer until the new one is in
+  auto i3 = read_property(c, std::move(manager_.i3));  // sent before, so in as well
+  const auto& a = connection_->atoms();
+  const auto atoms = cardinals(supported->get());
+  auto has = [&](xcb_atom_t atom) { return std::find(atoms.begin(), atoms.end(), atom) != atoms.end(); };
+  manager_.moveresize = has(a._NET_MOVERESIZE_WINDOW);
+  manager_.allowed_actions = has(a._NET_WM_ALLOWED_ACTIONS);
+  manager_.tiles = i3 && i3->type != XCB_ATOM_NONE;
+  connection_->replies_read();
   return manager_;
 }
 
@@ -64,13 +81,6 @@ bool Session::movable(const Client& client) {
   // manager allows while it is maximized.
   const bool maximized = client.has_state(a._NET_WM_STATE_MAXIMIZED_VERT) || client.has_state(a._NET_WM_STATE_MAXIMIZED_HORZ);
   return maximized || !m.allowed_actions || client.allowed.empty() || client.allows(a._NET_WM_ACTION_MOVE);
-}
-
-bool Session::resizable(const Client& client) {
-  const auto& a = connection_->atoms();
-  if (client.fixed_size || !movable(client)) return false;
-  const bool maximized = client.has_state(a._NET_WM_STATE_MAXIMIZED_VERT) || client.has_state(a._NET_WM_STATE_MAXIMIZED_HORZ);
-  return maximized || !manager().allowed_actions || client.allowed.empty() || client.allows(a._NET_WM_ACTION_RESIZE);
 }
 
 platform::Frame Session::placed_frame(const platform::Window& window) const {
@@ -121,13 +131,18 @@ void Session::send_placement(xcb_window_t window, const platform::Frame& target)
   const auto height = static_cast<std::uint32_t>(coordinate(area.height));
   ++placements_[window].requests;
   if (manager().moveresize) {
-    // The whole geometry every time, with the frame's top-left corner as the reference
-    // point: a window manager then never fills in a missing value from the window's own
-    // gravity (a Qt window's is static) or from a size it keeps for itself.
-    const std::uint32_t flags = kNorthWestGravity | kHasGeometry | (kSourcePager << kSourceShift);
+    // The whole geometry every time, with the reference point stated: a window manager
+    // then never fills in a missing value from the window's own gravity (a Qt window's is
+    // static) or from a size it keeps for itself. The point is the frame's top-left
+    // corner, or the client's own place where the manager announces no frame extents
+    // (i3): such a manager places the client where it is asked.
+    const bool at_client = client && !client->extents_announced;
+    const auto origin = at_client ? area : target;
+    const std::uint32_t flags =
+        (at_client ? kStaticGravity : kNorthWestGravity) | kHasGeometry | (kSourcePager << kSourceShift);
     connection_->send_root_message(window, connection_->atoms()._NET_MOVERESIZE_WINDOW, flags,
-                                   static_cast<std::uint32_t>(coordinate(target.x)),
-                                   static_cast<std::uint32_t>(coordinate(target.y)), width, height);
+                                   static_cast<std::uint32_t>(coordinate(origin.x)),
+                                   static_cast<std::uint32_t>(coordinate(origin.y)), width, height);
     return;
   }
   // Without _NET_MOVERESIZE_WINDOW: a ConfigureRequest, whose position the window manager
@@ -171,26 +186,19 @@ void Session::on_extents_changed(xcb_window_t window) {
 }
 
 void Session::collect_extents() {
+  manager();
   auto* c = connection_->get();
-  for (auto it = placements_.begin(); it != placements_.end(); ++it) {
-    auto& p = it->second;
+  for (auto& [window, p] : placements_) {
     if (!p.extents.held()) continue;
-    const auto cookie = p.extents.take();
-    void* raw = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(c, cookie.sequence, &raw, &error)) {
-      p.extents = PendingProperty(c, cookie);  // not here yet
-      continue;
-    }
-    std::free(error);
-    auto reply = own(static_cast<xcb_get_property_reply_t*>(raw));
-    const auto e = cardinals(reply.get());
-    if (auto record = desktop_.by_id.find(it->first); record != desktop_.by_id.end() && e.size() == 4) {
+    auto reply = arrived(c, p.extents);
+    if (!reply) continue;
+    const auto e = cardinals(reply->get());
+    if (auto record = desktop_.by_id.find(window); record != desktop_.by_id.end() && e.size() == 4) {
       record->second.extents = {e[0], e[1], e[2], e[3]};
       record->second.settle();
     }
     p.corrected = true;
-    send_placement(it->first, p.target);
+    send_placement(window, p.target);
   }
 }
 
@@ -198,7 +206,10 @@ void Session::minimize(const platform::Window& window) {
   connection_->send_root_message(window.id, connection_->atoms().WM_CHANGE_STATE, kIconicState);
 }
 
-void Session::unminimize(const platform::Window& window) { activate_window(window.id); }
+void Session::unminimize(const platform::Window& window) {
+  snapshot();
+  activate_window(window.id);
+}
 
 void Session::leave_fullscreen(const platform::Window& window) {
   const auto& a = connection_->atoms();
@@ -213,7 +224,8 @@ void Session::close(const platform::Window& window) {
 void Session::focus(const platform::Window& window) { activate_window(window.id); }
 
 void Session::activate_window(xcb_window_t window) {
-  const auto& snap = snapshot();
+  // From the records as they are: focusing is part of a hold and must not wait.
+  const auto& snap = desktop_;
   if (const auto* client = snap.find(window)) {
     if (client->desktop && *client->desktop != kAllDesktops && *client->desktop != snap.current_desktop &&
         *client->desktop < snap.desktop_count)
@@ -241,6 +253,7 @@ void Session::release(platform::Point) {
   // Its desktop and the current one may have changed by events not read yet.
   root_stale_ = true;
   stale_.emplace(window, connection_->atoms()._NET_WM_DESKTOP);
+  snapshot();
   activate_window(window);
 }
 

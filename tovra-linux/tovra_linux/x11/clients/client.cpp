@@ -12,9 +12,9 @@ namespace {
 // Bounds for properties that are never legitimately large, in 32-bit units.
 constexpr std::uint32_t kTextLength = 4096;
 constexpr std::uint32_t kListLength = 64;
-// WM_NORMAL_HINTS: 18 words, flags first; the flags of the fields read here.
+// WM_NORMAL_HINTS: 18 words, flags first, the window gravity last.
 constexpr std::uint32_t kSizeHintsLength = 18;
-constexpr std::uint32_t kMinSizeHint = 1u << 4, kMaxSizeHint = 1u << 5, kWinGravityHint = 1u << 9;
+constexpr std::uint32_t kWinGravityHint = 1u << 9;
 
 // One followed property of a client: how much of it is read, and where its value goes.
 struct Field {
@@ -62,8 +62,6 @@ const Field kFields[] = {
        const auto h = cardinals(r);
        const auto flags = h.size() == kSizeHintsLength ? h[0] : 0;
        c.gravity = (flags & kWinGravityHint) && h[17] != 0 ? h[17] : kNorthWestGravity;
-       // min_width, min_height at 5 and 6, max_width, max_height at 7 and 8.
-       c.fixed_size = (flags & kMinSizeHint) && (flags & kMaxSizeHint) && h[5] == h[7] && h[6] == h[8];
      }},
     {&Atoms::HLWM_TILING_WINDOW, XCB_ATOM_NONE, 1,
      [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.tiling = cardinal(r).value_or(0) != 0; }},

@@ -46,7 +46,6 @@ struct Client {
   std::vector<std::uint32_t> strut_full;     // _NET_WM_STRUT as read
   std::vector<xcb_atom_t> allowed;     // _NET_WM_ALLOWED_ACTIONS
   std::uint32_t gravity = kNorthWestGravity;  // WM_NORMAL_HINTS win_gravity
-  bool fixed_size = false;             // WM_NORMAL_HINTS: the same minimum and maximum size
   bool tiling = false;                 // HLWM_TILING_WINDOW: herbstluftwm tiles it
   bool floating = false;               // I3_FLOATING_WINDOW: i3 floats it
   tovra_core::platform::Frame area;    // the client area in root coordinates

@@ -1,5 +1,6 @@
 #include "tovra_linux/x11/input/input_hub.h"
 
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 
 #include <cstdlib>
