@@ -96,8 +96,8 @@ class Session {
   // A placement sent and not yet answered: the outer frame asked for, and what came of it.
   struct Placement {
     platform::Frame target;
-    int requests = 0;               // requests sent for it (an un-maximize counts)
-    int answers = 0;                // ConfigureNotify events seen since
+    int requests = 0;               // requests sent while it lasts (an un-maximize counts)
+    int answers = 0;                // ConfigureNotify events seen meanwhile
     bool unmaximized = false;       // the maximized state was taken off first
     bool corrected = false;         // the one re-send with new frame extents was spent
     PendingProperty extents;        // a read of the frame extents after they changed
@@ -106,7 +106,6 @@ class Session {
   // starts or changes (requests sent then, replies taken once they have arrived).
   struct Manager {
     PendingProperty supported, i3;  // _NET_SUPPORTED, I3_SOCKET_PATH
-    bool moveresize = false;        // it carries out _NET_MOVERESIZE_WINDOW
     bool allowed_actions = false;   // it states each window's _NET_WM_ALLOWED_ACTIONS
     bool tiles = false;             // i3: every window not marked floating is tiled
   };

@@ -15,10 +15,6 @@ namespace {
 // Source indication of a pager or similar tool.
 constexpr std::uint32_t kSourcePager = 2;
 constexpr std::uint32_t kRemoveState = 0;
-// _NET_MOVERESIZE_WINDOW flags: gravity in the low byte, then x, y, width, height present,
-// then the source in bits 12-15.
-constexpr std::uint32_t kHasGeometry = 0xF00;
-constexpr std::uint32_t kSourceShift = 12;
 // How far off a reported frame may be and still count as placed (rounding).
 constexpr double kTolerance = 0.5;
 constexpr std::uint8_t kSyntheticBit = 0x80;
@@ -66,7 +62,6 @@ const Session::Manager& Session::manager() {
   const auto& a = connection_->atoms();
   const auto atoms = cardinals(supported->get());
   auto has = [&](xcb_atom_t atom) { return std::find(atoms.begin(), atoms.end(), atom) != atoms.end(); };
-  manager_.moveresize = has(a._NET_MOVERESIZE_WINDOW);
   manager_.allowed_actions = has(a._NET_WM_ALLOWED_ACTIONS);
   manager_.tiles = i3 && i3->type != XCB_ATOM_NONE;
   connection_->replies_read();
@@ -106,8 +101,6 @@ void Session::set_size(const platform::Window& window, double width, double heig
 void Session::place(xcb_window_t window, const platform::Frame& target) {
   auto& p = placements_[window];
   p.target = target;
-  p.answers = 0;
-  p.requests = 0;
   p.corrected = false;
   const auto* client = desktop_.find(window);
   const auto& a = connection_->atoms();
@@ -130,25 +123,14 @@ void Session::send_placement(xcb_window_t window, const platform::Frame& target)
   const auto width = static_cast<std::uint32_t>(coordinate(area.width));
   const auto height = static_cast<std::uint32_t>(coordinate(area.height));
   ++placements_[window].requests;
-  if (manager().moveresize) {
-    // The whole geometry every time, with the reference point stated: a window manager
-    // then never fills in a missing value from the window's own gravity (a Qt window's is
-    // static) or from a size it keeps for itself. The point is the frame's top-left
-    // corner, or the client's own place where the manager announces no frame extents
-    // (i3): such a manager places the client where it is asked.
-    const bool at_client = client && !client->extents_announced;
-    const auto origin = at_client ? area : target;
-    const std::uint32_t flags =
-        (at_client ? kStaticGravity : kNorthWestGravity) | kHasGeometry | (kSourcePager << kSourceShift);
-    connection_->send_root_message(window, connection_->atoms()._NET_MOVERESIZE_WINDOW, flags,
-                                   static_cast<std::uint32_t>(coordinate(origin.x)),
-                                   static_cast<std::uint32_t>(coordinate(origin.y)), width, height);
-    return;
-  }
-  // Without _NET_MOVERESIZE_WINDOW: a ConfigureRequest, whose position the window manager
-  // reads by the window's own gravity (ICCCM): the client's place for static gravity, the
-  // frame's top-left corner otherwise.
-  const bool at_client = client && client->gravity == kStaticGravity;
+  // A ConfigureRequest on the client, the request every window manager carries out for
+  // a window it lets move (herbstluftwm announces _NET_MOVERESIZE_WINDOW and ignores it,
+  // awesome has none), with the whole geometry every time: a manager then never fills in
+  // a missing value from a size it keeps for itself. The manager reads the position by
+  // the window's gravity (ICCCM): the frame's top-left corner for the usual north-west
+  // gravity, the client's own place for static gravity (Qt's windows) and where the
+  // manager announces no frame extents (i3, which places the client where it is asked).
+  const bool at_client = client && (client->gravity == kStaticGravity || !client->extents_announced);
   const std::int32_t x = coordinate(at_client ? area.x : target.x);
   const std::int32_t y = coordinate(at_client ? area.y : target.y);
   const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), width, height};
