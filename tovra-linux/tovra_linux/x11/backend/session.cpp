@@ -217,6 +217,7 @@ void Session::on_client_property(xcb_window_t window, std::int32_t pid, xcb_atom
   note(Change::window_changed(pid, window));
   if (property == a._NET_WM_STATE || property == a._NET_WM_DESKTOP) note(Change::space_changed());
   if (property == a._NET_FRAME_EXTENTS) on_extents_changed(window);
+  if (property == a._NET_WM_STATE) on_state_changed(window);
 }
 
 void Session::on_event(const xcb_generic_event_t& event) {

@@ -99,6 +99,7 @@ class Session {
     int requests = 0;               // requests sent while it lasts (an un-maximize counts)
     int answers = 0;                // ConfigureNotify events seen meanwhile
     bool unmaximized = false;       // the maximized state was taken off first
+    bool awaiting_state = false;    // the geometry waits for the state to be reported gone
     bool corrected = false;         // the one re-send with new frame extents was spent
     PendingProperty extents;        // a read of the frame extents after they changed
   };
@@ -132,6 +133,8 @@ class Session {
   platform::Frame placed_frame(const platform::Window& window) const;
   void confirm_placement(const xcb_configure_notify_event_t& event);
   void on_extents_changed(xcb_window_t window);
+  // Sends a placement that waited for the window to leave its maximized state.
+  void on_state_changed(xcb_window_t window);
   // Takes the replies that have arrived (the window manager's, and reads of new extents,
   // whose placements it sends again).
   void collect_extents();

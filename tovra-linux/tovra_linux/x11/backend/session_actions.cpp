@@ -111,9 +111,20 @@ void Session::place(xcb_window_t window, const platform::Frame& target) {
     connection_->send_root_message(window, a._NET_WM_STATE, kRemoveState, a._NET_WM_STATE_MAXIMIZED_VERT,
                                    a._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
     p.unmaximized = true;
+    // The geometry follows once the manager reports the state gone (on_state_changed): a
+    // manager that restores the window's old geometry on its own time (KWin) would
+    // otherwise undo it.
+    p.awaiting_state = true;
     ++p.requests;
   }
-  send_placement(window, target);
+  if (!p.awaiting_state) send_placement(window, target);
+}
+
+void Session::on_state_changed(xcb_window_t window) {
+  auto found = placements_.find(window);
+  if (found == placements_.end() || !found->second.awaiting_state) return;
+  found->second.awaiting_state = false;
+  send_placement(window, found->second.target);
 }
 
 void Session::send_placement(xcb_window_t window, const platform::Frame& target) {
@@ -137,7 +148,10 @@ void Session::send_placement(xcb_window_t window, const platform::Frame& target)
   xcb_configure_window(connection_->get(), window,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                        values);
-  xcb_flush(connection_->get());
+  // Written out by the connection's next turn, together with the hold's other requests:
+  // one write per turn, where a write per request would fill the socket of a server that
+  // stops reading us (another client's grab) and block the hold.
+  connection_->replies_read();
 }
 
 void Session::confirm_placement(const xcb_configure_notify_event_t& event) {

@@ -147,6 +147,8 @@ void Connection::report_lost() {
 
 bool Connection::drain() {
   drain_posted_ = false;
+  // Requests queued since the last turn go out in one write (see replies_read).
+  xcb_flush(connection_);
   while (auto event = own(xcb_poll_for_event(connection_))) dispatch(*event);
   if (lost()) {
     report_lost();
@@ -162,7 +164,11 @@ bool Connection::drain() {
 }
 
 void Connection::replies_read() {
-  if (drain_posted_ || !loop_) return;
+  if (!loop_) {
+    xcb_flush(connection_);  // no turn to come: out now
+    return;
+  }
+  if (drain_posted_) return;
   drain_posted_ = true;
   loop_->post([alive = std::weak_ptr<bool>(alive_), this] {
     if (auto a = alive.lock(); a && *a) drain();
