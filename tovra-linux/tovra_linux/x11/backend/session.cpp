@@ -138,6 +138,7 @@ void Session::follow_client_list() {
     }
     note(Change::window_destroyed(it->second, it->first));
     desktop_.by_id.erase(it->first);
+    placements_.erase(it->first);  // its id may come back for another window
     stale_.erase(stale_.lower_bound({it->first, 0}), stale_.upper_bound({it->first, ~xcb_atom_t{0}}));
     it = groups_.erase(it);
     removed = true;
