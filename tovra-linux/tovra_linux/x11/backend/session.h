@@ -129,7 +129,7 @@ class Session {
   // state off first; answered by ConfigureNotify (confirm_placement).
   void place(xcb_window_t window, const platform::Frame& target);
   void send_placement(xcb_window_t window, const platform::Frame& target);
-  // The frame the window is being placed at, else as last recorded, else `known`.
+  // The frame the window is being placed at, else as last recorded, else as `window` has it.
   platform::Frame placed_frame(const platform::Window& window) const;
   void confirm_placement(const xcb_configure_notify_event_t& event);
   void on_extents_changed(xcb_window_t window);

@@ -104,8 +104,10 @@ void Session::place(xcb_window_t window, const platform::Frame& target) {
   p.corrected = false;
   const auto* client = desktop_.find(window);
   const auto& a = connection_->atoms();
-  if (client && !p.unmaximized &&
-      (client->has_state(a._NET_WM_STATE_MAXIMIZED_VERT) || client->has_state(a._NET_WM_STATE_MAXIMIZED_HORZ))) {
+  const bool maximized =
+      client && (client->has_state(a._NET_WM_STATE_MAXIMIZED_VERT) || client->has_state(a._NET_WM_STATE_MAXIMIZED_HORZ));
+  if (!maximized) p.awaiting_state = false;  // left that state some other way meanwhile
+  if (maximized && !p.unmaximized) {
     // As a window manager's own drag does: the window leaves its maximized state, then
     // goes where it is put.
     connection_->send_root_message(window, a._NET_WM_STATE, kRemoveState, a._NET_WM_STATE_MAXIMIZED_VERT,
@@ -124,7 +126,10 @@ void Session::on_state_changed(xcb_window_t window) {
   auto found = placements_.find(window);
   if (found == placements_.end() || !found->second.awaiting_state) return;
   found->second.awaiting_state = false;
-  send_placement(window, found->second.target);
+  // The decorations of a window that is no longer maximized may differ: the geometry goes
+  // out with the extents as they are now, read without waiting (collect_extents).
+  found->second.extents = request_property(connection_->get(), window, connection_->atoms()._NET_FRAME_EXTENTS, 4);
+  connection_->replies_read();
 }
 
 void Session::send_placement(xcb_window_t window, const platform::Frame& target) {
@@ -168,7 +173,7 @@ void Session::confirm_placement(const xcb_configure_notify_event_t& event) {
   // Done when it is there, or when the window manager has answered every request (a
   // window that keeps to size increments lands a few pixels short: the client's choice),
   // unless a read of new extents is still to come.
-  if (placed || (++p.answers >= p.requests && !p.extents.held())) placements_.erase(found);
+  if (placed || (++p.answers >= p.requests && !p.extents.held() && !p.awaiting_state)) placements_.erase(found);
 }
 
 void Session::on_extents_changed(xcb_window_t window) {
