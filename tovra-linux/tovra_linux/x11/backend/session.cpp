@@ -259,6 +259,11 @@ void Session::on_event(const xcb_generic_event_t& event) {
       confirm_placement(e);
       return;
     }
+    case XCB_DESTROY_NOTIFY:
+      // The client list tells the model; a placement must go at once, since the server
+      // may hand the same id to the next window before the list is read again.
+      placements_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+      return;
     default:
       // Mapping and unmapping show in WM_STATE, destruction in the client list.
       return;
