@@ -220,16 +220,58 @@ TEST_F(X11Grab, ClicksDuringARingHoldReachTheWindowBelow) {
   keys("keyup", "ctrl+super");
 }
 
-TEST_F(X11Grab, KeepClearShrinksAFullWidthWindowClearOfTheStrip) {
-  auto [client, windows] = x.spawn_client({"--title", "Wide", "--size", "1280x300", "--pos", "0,100"});
-  ASSERT_EQ(windows.size(), 1u);
-  ASSERT_TRUE(x.wait_for_title("Wide"));
-  start_with(windows[0]);
-  const auto screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_TRUE(qt_wait([&] {
-    const auto f = frame(windows[0]);
-    return f[0] + f[2] == screen.right() + 1 - 28;
-  }, 4000));
+// Only the width changes, for a window with the usual gravity and for one with static
+// gravity (as Qt's windows have), which keep-clear used to shift by its decorations.
+TEST_F(X11Grab, KeepClearNarrowsAWindowUnderTheStripAndChangesNothingElse) {
+  for (const std::string gravity : {"north-west", "--static-gravity"}) {
+    std::vector<std::string> options{"--title", "Wide " + gravity, "--size", "1200x300", "--pos", "60,100"};
+    if (gravity == "--static-gravity") options.push_back(gravity);
+    auto [client, windows] = x.spawn_client(options);
+    ASSERT_EQ(windows.size(), 1u);
+    ASSERT_TRUE(x.wait_for_title("Wide " + gravity));
+    ASSERT_TRUE(x.wait_until([&] { return x.cardinals(windows[0], "_NET_FRAME_EXTENTS").size() == 4; }));
+    const auto before = frame(windows[0]);
+    start_with(windows[0]);
+    const int strip = QGuiApplication::primaryScreen()->geometry().right() + 1 - 28;
+    EXPECT_TRUE(qt_wait([&] { return frame(windows[0]) == std::array<int, 4>{before[0], before[1], strip - before[0], before[3]}; }, 4000))
+        << gravity << ": " << frame(windows[0])[0] << "," << frame(windows[0])[1] << " " << frame(windows[0])[2] << "x"
+        << frame(windows[0])[3];
+    stop();
+  }
+}
+
+// A fixed-size window refuses to be narrowed: the next pass moves it beside the strip.
+TEST_F(X11Grab, KeepClearMovesAFixedSizeWindowBesideTheStrip) {
+  auto [client, windows] = x.spawn_client({"--title", "Fixed", "--size", "300x200", "--pos", "1100,100", "--fixed-size"});
+  ASSERT_TRUE(x.wait_for_title("Fixed"));
+  const auto id = windows[0];
+  const auto before = frame(id);
+  start_with(id);
+  const int strip = QGuiApplication::primaryScreen()->geometry().right() + 1 - 28;
+  EXPECT_TRUE(qt_wait([&] { return frame(id) == std::array<int, 4>{strip - before[2], before[1], before[2], before[3]}; }, 7000))
+      << frame(id)[0] << "," << frame(id)[1] << " " << frame(id)[2] << "x" << frame(id)[3];
+}
+
+// The zones end at the strip, so a window snapped to the right half rests there.
+TEST_F(X11Grab, AWindowRingedToTheRightHalfIsLeftThereByKeepClear) {
+  auto [client, windows] = x.spawn_client({"--title", "Snapped", "--size", "400x300", "--pos", "200,150"});
+  ASSERT_TRUE(x.wait_for_title("Snapped"));
+  const auto id = windows[0];
+  start_with(id);
+  const auto before = frame(id);
+  x.run({"xdotool", "mousemove", std::to_string(before[0] + 200), std::to_string(before[1] + 150)});
+  keys("keydown", "ctrl+super");
+  ASSERT_TRUE(qt_wait([&] { return hold_kind() == Kind::Ring; }));
+  glide(100, 0, 10);
+  keys("keyup", "ctrl+super");
+  const auto visible = visible_frame();
+  const int strip = QGuiApplication::primaryScreen()->geometry().right() + 1 - 28;
+  const int half = (strip - visible[0]) / 2;
+  const std::array<int, 4> right{visible[0] + half, visible[1], half, visible[3]};
+  ASSERT_TRUE(qt_wait([&] { return frame(id) == right; }))
+      << frame(id)[0] << "," << frame(id)[1] << " " << frame(id)[2] << "x" << frame(id)[3];
+  // A keep-clear pass (every 3 s) leaves it as it is.
+  EXPECT_FALSE(qt_wait([&] { return frame(id) != right; }, 3500));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ constexpr std::uint64_t ctrl = sim::control_flag, opt = sim::option_flag, shift 
                         cmd = sim::command_flag;
 // The main display's visible frame: the display less the menu bar.
 constexpr Frame visible{0, 25, 1440, 875};
+// What the zones divide: the visible frame less the panel's 28-point strip on the right.
+constexpr Frame zones{0, 25, 1412, 875};
 
 TEST(GestureOf, ChordsMatchExactlyAndMoveWinsOverResizeOverRing) {
   struct Case {
@@ -257,9 +259,9 @@ TEST_P(RingTest, ReleaseAppliesTheZoneOfTheDirection) {
 INSTANTIATE_TEST_SUITE_P(
     Directions, RingTest,
     ::testing::Values(RingCase{"released short of 24 points", {700, 380}, Zone::Fill, std::nullopt},
-                      RingCase{"up with fill", {700, 300}, Zone::Fill, visible},
+                      RingCase{"up with fill", {700, 300}, Zone::Fill, zones},
                       RingCase{"up with no zone", {700, 300}, std::nullopt, std::nullopt},
-                      RingCase{"right with the right half", {800, 400}, Zone::Fill, Frame{720, 25, 720, 875}}));
+                      RingCase{"right with the right half", {800, 400}, Zone::Fill, Frame{706, 25, 706, 875}}));
 
 class ClearingTest : public GrabTest {
  protected:
@@ -296,8 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClearCase{"full width, panel left", Side::Left, visible, {28, 25, 1412, 875}},
                       ClearCase{"under the left strip", Side::Left, {10, 100, 500, 400}, {28, 100, 482, 400}},
                       ClearCase{"clear of the strip", Side::Right, {100, 100, 800, 600}, {100, 100, 800, 600}},
-                      ClearCase{"would be 100 points or less", Side::Right, {1312, 100, 120, 400},
-                                {1312, 100, 120, 400}},
+                      ClearCase{"would be 100 points or less: moved beside the strip", Side::Right,
+                                {1312, 100, 120, 400}, {1292, 100, 120, 400}},
                       ClearCase{"just over 100 points", Side::Right, {1311, 100, 120, 400}, {1311, 100, 101, 400}}));
 
 }  // namespace

@@ -125,8 +125,9 @@ TEST_F(X11Desktop, EveryPlatformCoordinateIsInPointsOfTheMonitorsScale) {
     EXPECT_TRUE(loop.run_until([&] { return moved == tovra_core::platform::Point{points(660), points(410)}; }));
 
     // Placing in points lands on the pixels those points stand for.
+    // The request goes out with the loop's next turn.
     platform.set_position(windows[0], {points(300), points(200)});
-    EXPECT_TRUE(x.wait_until([&] {
+    EXPECT_TRUE(loop.run_until([&] {
       auto f = x.frame(id);
       return f && (*f)[0] == 300 && (*f)[1] == 200;
     }));
@@ -137,7 +138,7 @@ TEST_F(X11Desktop, EveryPlatformCoordinateIsInPointsOfTheMonitorsScale) {
       return f && (*f)[2] == 500 && (*f)[3] == 360;
     }));
     platform.set_position(windows[0], {points(200), points(100)});
-    x.wait_until([&] { return x.frame(id).value_or(std::array<int, 4>{})[0] == 200; });
+    loop.run_until([&] { return x.frame(id).value_or(std::array<int, 4>{})[0] == 200; });
   }
   if (display) setenv("DISPLAY", saved.c_str(), 1);
   else unsetenv("DISPLAY");

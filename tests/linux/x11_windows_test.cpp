@@ -2,6 +2,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -286,6 +290,85 @@ TEST_F(X11Windows, PlacesTheOuterFrameExactlyAndXtermWithinItsIncrements) {
     auto f = x.frame(*t).value();
     return f[0] == 400 && f[1] == 300 && f[2] <= 600 && f[2] > 580 && f[3] <= 400 && f[3] > 370;
   }));
+}
+
+// A size alone keeps the frame's place and a place alone its size, whatever gravity the
+// window asks for (Qt windows ask for static gravity, with which a request that leaves
+// the place out used to shift the frame by its decorations).
+TEST_F(X11Windows, APlacementChangesOnlyWhatItAsksForWhateverTheWindowsGravity) {
+  for (const std::string gravity : {"north-west", "--static-gravity"}) {
+    std::vector<std::string> options{"--title", "gravity " + gravity, "--pos", "300,200", "--size", "400x300"};
+    if (gravity == "--static-gravity") options.push_back(gravity);
+    auto [client, ids] = x.spawn_client(options);
+    ASSERT_TRUE(x.wait_for_title("gravity " + gravity));
+    ASSERT_TRUE(x.wait_until([&] { return x.cardinals(ids[0], "_NET_FRAME_EXTENTS").size() == 4; }));
+    auto w = window(ids[0]);
+    ASSERT_TRUE(w);
+    const auto before = x.frame(ids[0]).value();
+    session().set_size(*w, before[2] - 100, before[3]);
+    EXPECT_TRUE(loop.run_until([&] { return x.frame(ids[0]) == std::array<int, 4>{before[0], before[1], before[2] - 100, before[3]}; }))
+        << gravity << ": " << x.frame(ids[0]).value()[0] << "," << x.frame(ids[0]).value()[1];
+    w = window(ids[0]);
+    session().set_position(*w, {150, 120});
+    EXPECT_TRUE(loop.run_until([&] { return x.frame(ids[0]) == std::array<int, 4>{150, 120, before[2] - 100, before[3]}; }))
+        << gravity;
+  }
+}
+
+TEST_F(X11Windows, AMaximizedWindowLeavesThatStateAndLandsWhereItIsPut) {
+  auto [client, ids] = x.spawn_client({"--title", "maximized", "--pos", "100,100", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("maximized"));
+  const auto id = ids[0];
+  x.run({"wmctrl", "-i", "-r", std::to_string(id), "-b", "add,maximized_vert,maximized_horz"});
+  ASSERT_TRUE(x.wait_until([&] { return x.has_state(id, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+  auto w = window(id);
+  ASSERT_TRUE(w);
+  session().set_position(*w, {640, 0});
+  session().set_size(*w, 640, 400);
+  EXPECT_TRUE(loop.run_until([&] {
+    return x.frame(id) == std::array<int, 4>{640, 0, 640, 400} && !x.has_state(id, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           !x.has_state(id, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  })) << x.frame(id).value()[0] << "," << x.frame(id).value()[1] << " " << x.frame(id).value()[2] << "x"
+      << x.frame(id).value()[3];
+}
+
+// The requests of a hold go out and nothing waits for an answer: with the server grabbed
+// by another client, the moves, resizes and focus of a hold all return before it lets go.
+TEST_F(X11Windows, AHoldWaitsForNothingWhileAnotherClientHoldsTheServer) {
+  auto [client, ids] = x.spawn_client({"--title", "held", "--pos", "100,100", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("held"));
+  const auto w = window(ids[0]);
+  ASSERT_TRUE(w);
+  xcb_connection_t* grabber = xcb_connect(x.display().c_str(), nullptr);
+  xcb_grab_server(grabber);
+  std::free(xcb_get_input_focus_reply(grabber, xcb_get_input_focus(grabber), nullptr));  // the grab holds
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::atomic<bool> released{false};
+  // Lets go when the hold is over, or after 5 s should anything wait for the server.
+  std::thread releaser([&] {
+    std::unique_lock lock(mutex);
+    finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; });
+    released = true;
+    xcb_ungrab_server(grabber);
+    xcb_flush(grabber);
+  });
+  for (int i = 1; i <= 50; ++i) {
+    session().set_position(*w, {100.0 + i, 100.0 + i});
+    session().set_size(*w, 300.0 + i, 200);
+  }
+  session().focus(*w);
+  const bool waited = released;
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  finished.notify_one();
+  releaser.join();
+  xcb_disconnect(grabber);
+  EXPECT_FALSE(waited);
+  EXPECT_TRUE(loop.run_until([&] { return x.frame(ids[0]) == std::array<int, 4>{150, 150, 350, 200}; }));
 }
 
 TEST_F(X11Windows, EachActionReachesItsStateWithinTwoSeconds) {

@@ -12,6 +12,8 @@
  *          --override-redirect (unmanaged windows, as menus and tooltips are)
  *          --own-selection NAME (takes the selection NAME for its first window, as a
  *          client squatting on it would)
+ *          --static-gravity (WM_NORMAL_HINTS with static window gravity, as Qt sets it)
+ *          --fixed-size (WM_NORMAL_HINTS with the same minimum and maximum size)
  *          --hints-bitmap (a WM_HINTS icon: a 16 × 16 bitmap, black left half and white
  *            right half, under a mask that keeps the top half)
  *          --hints-pixmap RRGGBB (a WM_HINTS icon: a 16 × 16 pixmap of the screen's depth in
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
   unsigned hints_color = 0;
   int x = 0, y = 0, lying_icon = 0, raw_title = 0, no_pid = 0, fullscreen = 0, above = 0, override_redirect = 0;
   const char* selection = NULL;
+  int static_gravity = 0, fixed_size = 0;
   uint32_t claimed_pid = 0;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
     else if (!strcmp(a, "--above")) above = 1;
     else if (!strcmp(a, "--override-redirect")) override_redirect = 1;
     else if (!strcmp(a, "--own-selection")) selection = v, ++i;
+    else if (!strcmp(a, "--static-gravity")) static_gravity = 1;
+    else if (!strcmp(a, "--fixed-size")) fixed_size = 1;
     else if (!strcmp(a, "--hints-bitmap")) hints_bitmap = 1;
     else if (!strcmp(a, "--hints-pixmap")) hints_pixmap = 1, hints_color = (unsigned)strtoul(v, NULL, 16), ++i;
   }
@@ -141,6 +146,18 @@ int main(int argc, char** argv) {
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, icon, XCB_ATOM_CARDINAL, 32, 6, lie);
     }
     if (hints_bitmap || hints_pixmap) set_hints_icon(c, screen, w, hints_bitmap, hints_color);
+    if (static_gravity || fixed_size) {
+      /* flags, 4 unused, min w h, max w h, increments, aspects, base w h, gravity */
+      enum { min_size = 16, max_size = 32, win_gravity = 512, static_gravity_value = 10 };
+      uint32_t hints[18] = {0};
+      if (fixed_size) {
+        hints[0] |= min_size | max_size;
+        hints[5] = hints[7] = width;
+        hints[6] = hints[8] = height;
+      }
+      if (static_gravity) hints[0] |= win_gravity, hints[17] = static_gravity_value;
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    }
     xcb_atom_t states[2];
     uint32_t state_count = 0;
     if (fullscreen) states[state_count++] = fs;

@@ -1,5 +1,7 @@
 #include "tovra_core/clearing/clearing.h"
 
+#include <algorithm>
+
 namespace tovra_core::clearing {
 
 namespace {
@@ -9,6 +11,17 @@ bool contains(const platform::Frame& f, double x, double y) {
 }
 
 }  // namespace
+
+platform::Frame beside_strip(const platform::Frame& visible, const platform::Frame& screen, bool right) {
+  platform::Frame f = visible;
+  if (right) {
+    f.width = std::max(0.0, std::min(visible.x + visible.width, screen.x + screen.width - strip_width) - visible.x);
+  } else {
+    f.x = std::max(visible.x, screen.x + strip_width);
+    f.width = std::max(0.0, visible.x + visible.width - f.x);
+  }
+  return f;
+}
 
 std::vector<Clear> clears(const desktop::Desktop& desktop, bool right) {
   std::vector<Clear> out;
@@ -33,22 +46,40 @@ std::vector<Clear> clears(const desktop::Desktop& desktop, bool right) {
       const bool overlaps = f.x < a + strip_width && a < f.x + f.width && f.y < sf.y + sf.height &&
                             sf.y < f.y + f.height;
       if (!overlaps) continue;
+      Clear clear{&w, std::nullopt, std::nullopt};
+      // Narrowed: the part of the window clear of the strip, when it is wide enough.
       const double u = right ? a - f.x : (f.x + f.width) - (a + strip_width);
-      if (!(min_width < u && u < f.width)) continue;
-      Clear clear{&w, std::nullopt, u, f.height};
-      if (!right) clear.origin = platform::Point{a + strip_width, f.y};
+      if (min_width < u && u < f.width) clear.narrowed = platform::Frame{right ? f.x : a + strip_width, f.y, u, f.height};
+      // Moved beside the strip, when it still lies on its screen there.
+      const double x = right ? a - f.width : a + strip_width;
+      if (x >= sf.x && x + f.width <= sf.x + sf.width) clear.beside = platform::Point{x, f.y};
       out.push_back(clear);
     }
   }
   return out;
 }
 
-void keep_clear(const desktop::Desktop& desktop, bool right) {
+void keep_clear(const desktop::Desktop& desktop, bool right, std::map<std::uint32_t, Attempt>& attempts) {
   auto& system = desktop.system();
+  std::map<std::uint32_t, Attempt> now;
   for (const auto& clear : clears(desktop, right)) {
-    if (clear.origin) system.set_position(*clear.window, *clear.origin);
-    system.set_size(*clear.window, clear.width, clear.height);
+    const auto& w = *clear.window;
+    const auto last = attempts.find(w.id);
+    const bool refused = last != attempts.end() && last->second.frame == w.frame;
+    if (refused && (last->second.moved || !clear.beside)) {
+      now.emplace(w.id, last->second);  // refused what could be done: left alone until it changes
+    } else if (clear.narrowed && !refused) {
+      if (clear.narrowed->x != w.frame.x) system.set_position(w, {clear.narrowed->x, clear.narrowed->y});
+      system.set_size(w, clear.narrowed->width, clear.narrowed->height);
+      now.emplace(w.id, Attempt{w.frame, false});
+    } else if (clear.beside) {
+      system.set_position(w, *clear.beside);
+      now.emplace(w.id, Attempt{w.frame, true});
+    }
   }
+  // Only windows still under the strip are remembered: one that left it and came back is
+  // tried afresh.
+  attempts = std::move(now);
 }
 
 runtime::Handle<Clearing> Clearing::start(runtime::App& app, runtime::Handle<desktop::Desktop> desktop,
@@ -68,7 +99,7 @@ void Clearing::schedule(Cx& cx) {
     auto& app = cx.app();
     const bool right =
         app.read(c.settings, [](const settings::Settings& s) { return s.panel_side == platform::Side::Right; });
-    app.read(c.desktop, [right](const desktop::Desktop& d) { keep_clear(d, right); });
+    app.read(c.desktop, [&](const desktop::Desktop& d) { keep_clear(d, right, c.attempts); });
     c.schedule(cx);
   });
 }

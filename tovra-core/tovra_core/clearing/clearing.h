@@ -1,7 +1,11 @@
 #pragma once
 // The Clearing entity: every 3 seconds, windows that reach under the edge panel's strip
-// are narrowed so that they end at the strip. A window is only ever shrunk, never
-// moved across the strip, and never made 100 points wide or less.
+// are narrowed so that they end at the strip, never to 100 points or less. A window that
+// cannot be narrowed that far, or that refused to be narrowed (its frame did not change:
+// a fixed-size window), is moved beside the strip instead, keeping its size, when it then
+// still lies on its screen. A window that refused that too, or can be neither, is left
+// alone until its frame changes: nothing is written to it every 3 seconds in vain.
+#include <map>
 #include <optional>
 
 #include "tovra_core/desktop/desktop.h"
@@ -17,14 +21,25 @@ inline constexpr double strip_width = 28;
 // A window is left alone when clearing the strip would make it this narrow or narrower.
 inline constexpr double min_width = 100;
 
-// One window write that keeps the strip clear: the new origin when the window must move
-// (its left edge, on the left side) and the new size.
+// A window under the strip and the two ways to clear it: the frame it gets when narrowed
+// (absent when it would be 100 points wide or less), and its origin when moved beside the
+// strip with its size (absent when it would then leave its screen).
 struct Clear {
   const platform::Window* window = nullptr;
-  std::optional<platform::Point> origin;
-  double width = 0;
-  double height = 0;
+  std::optional<platform::Frame> narrowed;
+  std::optional<platform::Point> beside;
 };
+
+// What keep-clear last did to a window, and the frame the window had then.
+struct Attempt {
+  platform::Frame frame;
+  bool moved = false;  // moved beside the strip, else narrowed
+};
+
+// The part of a screen's visible frame beside the panel's strip (on the right of the
+// screen's frame when `right`): the area the zones divide, so that a window put into a
+// zone never lies under the strip.
+platform::Frame beside_strip(const platform::Frame& visible, const platform::Frame& screen, bool right);
 
 // What keeping the strips clear writes, for the panel on the right (`right`) or the
 // left of every screen that shows a Space: the windows of that Space, not minimized or
@@ -32,8 +47,10 @@ struct Clear {
 // pointers stay valid until the Desktop next changes.
 std::vector<Clear> clears(const desktop::Desktop& desktop, bool right);
 
-// Applies `clears` to the windows through the platform.
-void keep_clear(const desktop::Desktop& desktop, bool right);
+// Applies `clears` through the platform: narrows a window, or moves it when it cannot be
+// narrowed or refused it (its frame is still the one `attempts` holds), and leaves alone
+// one that refused the move too. `attempts` is left holding this pass's writes.
+void keep_clear(const desktop::Desktop& desktop, bool right, std::map<std::uint32_t, Attempt>& attempts);
 
 struct Clearing {
   using Cx = runtime::Context<Clearing>;
@@ -41,6 +58,7 @@ struct Clearing {
   runtime::Handle<desktop::Desktop> desktop;
   runtime::Handle<settings::Settings> settings;
   std::optional<runtime::Timer> timer;  // the next pass
+  std::map<std::uint32_t, Attempt> attempts;  // the writes of the last pass
 
   // Creates the entity and arms its first pass.
   static runtime::Handle<Clearing> start(runtime::App& app, runtime::Handle<desktop::Desktop> desktop,

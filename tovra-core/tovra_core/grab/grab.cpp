@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tovra_core/clearing/clearing.h"
+
 namespace tovra_core::grab {
 
 using platform::Input;
@@ -54,6 +56,7 @@ void Grab::begin(Kind kind, Cx& cx) {
   const auto id = system_->window_at(*pointer);
   if (!id) return;
   auto& app = cx.app();
+  const auto side = app.read(settings, [](const settings::Settings& s) { return s.panel_side; });
   auto found = app.read(desktop, [&](const desktop::Desktop& d) -> std::optional<Hold> {
     for (const auto& entry : d.apps()) {
       for (const auto& window : entry.windows) {
@@ -62,7 +65,8 @@ void Grab::begin(Kind kind, Cx& cx) {
         Hold h;
         h.window = window;
         const auto screen = d.screen_of(window);
-        h.area = screen ? screen->visible_frame : window.frame;
+        h.area = screen ? clearing::beside_strip(screen->visible_frame, screen->frame, side == platform::Side::Right)
+                        : window.frame;
         return h;
       }
     }

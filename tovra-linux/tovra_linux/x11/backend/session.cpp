@@ -30,9 +30,12 @@ Session::Session(std::unique_ptr<Connection> connection, std::int32_t own_pid)
       xsettings_(*connection_) {
   listener_ = connection_->add_listener([this](const xcb_generic_event_t& e) { on_event(e); });
   idle_ = connection_->add_idle([this] { on_idle(); });
+  read_manager();
   // Learn the clients there are now, without reporting them as new.
   refresh_root();
   pending_.clear();
+  connection_->sync();  // the window manager's answer is in: take it now
+  manager();
 }
 
 Session::~Session() {
@@ -158,6 +161,7 @@ void Session::follow_client_list() {
     note(Change::window_destroyed(it->second, it->first));
     desktop_.by_id.erase(it->first);
     icon_reads_.erase(it->first);
+    placements_.erase(it->first);  // its id may come back for another window
     stale_.erase(stale_.lower_bound({it->first, 0}), stale_.upper_bound({it->first, ~xcb_atom_t{0}}));
     it = groups_.erase(it);
     removed = true;
@@ -237,11 +241,14 @@ void Session::on_root_property(xcb_atom_t property) {
     if (any_fullscreen()) note(Change::space_changed());
   } else if (property == a._NET_ACTIVE_WINDOW) {
     active_dirty_ = true;
+  } else if (property == a._NET_SUPPORTED) {
+    read_manager();
   } else if (property == a._NET_CURRENT_DESKTOP || property == a._NET_NUMBER_OF_DESKTOPS ||
              property == a._NET_DESKTOP_NAMES || property == a._NET_DESKTOP_VIEWPORT) {
     root_stale_ = true;
     note(Change::space_changed());
   } else if (property == a._NET_WORKAREA || property == a._NET_SUPPORTING_WM_CHECK) {
+    if (property == a._NET_SUPPORTING_WM_CHECK) read_manager();  // another window manager
     root_stale_ = true;
     monitors_.reset();
     note(Change::screens_changed());
@@ -254,7 +261,8 @@ void Session::on_client_property(xcb_window_t window, xcb_atom_t property) {
   // Read after the batch (one request per changed property, whatever number of changes
   // it brought); the model hears of it once the value is in the record (collect).
   stale_.emplace(window, property);
-  if (property == a._NET_FRAME_EXTENTS && placements_.count(window)) confirm_placement(window);
+  if (property == a._NET_FRAME_EXTENTS) on_extents_changed(window);
+  if (property == a._NET_WM_STATE) on_state_changed(window);
 }
 
 void Session::on_event(const xcb_generic_event_t& event) {
@@ -310,9 +318,14 @@ void Session::on_event(const xcb_generic_event_t& event) {
         // place on the root is read after the batch.
         stale_.emplace(e.window, kPlace);
       }
-      if (placements_.count(e.window)) confirm_placement(e.window);
+      confirm_placement(e);
       return;
     }
+    case XCB_DESTROY_NOTIFY:
+      // The client list tells the model; a placement must go at once, since the server
+      // may hand the same id to the next window before the list is read again.
+      placements_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+      return;
     default:
       // Mapping and unmapping show in WM_STATE, destruction in the client list.
       return;
@@ -320,6 +333,7 @@ void Session::on_event(const xcb_generic_event_t& event) {
 }
 
 void Session::on_idle() {
+  collect_extents();
   if (client_list_dirty_ || active_dirty_) refresh_root();
   if (!stale_.empty()) {
     reads_.send(stale_);

@@ -100,11 +100,22 @@ class Session {
   void quit(const platform::Application& application);
 
  private:
+  // A placement sent and not yet answered: the outer frame asked for, and what came of it.
   struct Placement {
     platform::Frame target;
-    bool position = false;
-    bool size = false;
-    bool corrected = false;
+    int requests = 0;               // requests sent while it lasts (an un-maximize counts)
+    int answers = 0;                // ConfigureNotify events seen meanwhile
+    bool unmaximized = false;       // the maximized state was taken off first
+    bool awaiting_state = false;    // the geometry waits for the state to be reported gone
+    bool corrected = false;         // the one re-send with new frame extents was spent
+    PendingProperty extents;        // a read of the frame extents after they changed
+  };
+  // What the window manager offers for placing windows, read from the root when it
+  // starts or changes (requests sent then, replies taken once they have arrived).
+  struct Manager {
+    PendingProperty supported, i3;  // _NET_SUPPORTED, I3_SOCKET_PATH
+    bool allowed_actions = false;   // it states each window's _NET_WM_ALLOWED_ACTIONS
+    bool tiles = false;             // i3: every window not marked floating is tiled
   };
 
   void on_event(const xcb_generic_event_t& event);
@@ -125,9 +136,26 @@ class Session {
   // True when a listed client is full screen.
   bool any_fullscreen() const;
   void select_client_events(xcb_window_t window);
-  void confirm_placement(xcb_window_t window);
-  void send_moveresize(xcb_window_t window, const platform::Frame& outer, const Client& client, bool position,
-                       bool size);
+  // Sends the requests that give a client the outer frame `target`, taking the maximized
+  // state off first; answered by ConfigureNotify (confirm_placement).
+  void place(xcb_window_t window, const platform::Frame& target);
+  void send_placement(xcb_window_t window, const platform::Frame& target);
+  // The frame the window is being placed at, else as last recorded, else as `window` has it.
+  platform::Frame placed_frame(const platform::Window& window) const;
+  void confirm_placement(const xcb_configure_notify_event_t& event);
+  void on_extents_changed(xcb_window_t window);
+  // Sends a placement that waited for the window to leave its maximized state.
+  void on_state_changed(xcb_window_t window);
+  // Takes the replies that have arrived (the window manager's, and reads of new extents,
+  // whose placements it sends again).
+  void collect_extents();
+  void read_manager();
+  // What the window manager offers, as of the last answer that has arrived.
+  const Manager& manager();
+  // Whether the window manager lets another program move the client: not when it tiles
+  // it, nor when its allowed actions leave the move out (a maximized window counts as
+  // movable, its maximized state being taken off first).
+  bool movable(const Client& client);
   void switch_desktop(std::uint32_t desktop);
   void activate_window(xcb_window_t window);
   platform::Window to_window(const Client& client, const Snapshot& snapshot);
@@ -172,6 +200,7 @@ class Session {
   bool client_list_dirty_ = false;
   bool active_dirty_ = false;
   std::map<xcb_window_t, Placement> placements_;
+  Manager manager_;
   std::optional<xcb_window_t> carried_;
   std::uint64_t next_observer_ = 1;
   std::map<std::uint64_t, Observer> observers_;

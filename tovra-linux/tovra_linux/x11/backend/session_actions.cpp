@@ -1,5 +1,9 @@
 // Window and application operations, sent as the EWMH messages a pager sends.
+#include <xcb/xcbext.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "tovra_linux/x11/applications/grouping.h"
 #include "tovra_linux/x11/backend/session.h"
@@ -11,91 +15,202 @@ namespace {
 // Source indication of a pager or similar tool.
 constexpr std::uint32_t kSourcePager = 2;
 constexpr std::uint32_t kRemoveState = 0;
-// _NET_MOVERESIZE_WINDOW flags: gravity in the low byte, then x, y, width, height present,
-// then the source in bits 12-15.
-constexpr std::uint32_t kNorthWestGravity = 1;
-constexpr std::uint32_t kHasX = 0x100, kHasY = 0x200, kHasWidth = 0x400, kHasHeight = 0x800;
-constexpr std::uint32_t kSourceShift = 12;
-// How far off a confirmed frame may be and still count as placed (rounding).
+// How far off a reported frame may be and still count as placed (rounding).
 constexpr double kTolerance = 0.5;
+constexpr std::uint8_t kSyntheticBit = 0x80;
 
-std::uint32_t coordinate(double v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v))); }
+std::int32_t coordinate(double v) { return static_cast<std::int32_t>(std::lround(v)); }
 
 bool near(double a, double b) { return std::abs(a - b) <= kTolerance; }
 
+// The client area a frame leaves inside the extents (left, right, top, bottom).
+platform::Frame inside(const platform::Frame& frame, const std::array<std::uint32_t, 4>& e) {
+  return {frame.x + e[0], frame.y + e[2], std::max(1.0, frame.width - e[0] - e[1]),
+          std::max(1.0, frame.height - e[2] - e[3])};
+}
+
+// The reply of a pending GetProperty once it has arrived, without waiting: absent while
+// it has not (the request stays pending), an empty reply after an error.
+std::optional<PropertyReply> arrived(xcb_connection_t* c, PendingProperty& pending) {
+  const auto cookie = pending.take();
+  void* raw = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(c, cookie.sequence, &raw, &error)) {
+    pending = PendingProperty(c, cookie);
+    return std::nullopt;
+  }
+  std::free(error);
+  return own(static_cast<xcb_get_property_reply_t*>(raw));
+}
+
 }  // namespace
 
-void Session::send_moveresize(xcb_window_t window, const platform::Frame& outer, const Client& client, bool position,
-                              bool size) {
-  std::uint32_t flags = kNorthWestGravity | (kSourcePager << kSourceShift);
-  std::uint32_t width = 0, height = 0;
-  if (position) flags |= kHasX | kHasY;
-  if (size) {
-    flags |= kHasWidth | kHasHeight;
-    const auto& e = client.extents;
-    width = coordinate(std::max(1.0, outer.width - e[0] - e[1]));
-    height = coordinate(std::max(1.0, outer.height - e[2] - e[3]));
-  }
-  connection_->send_root_message(window, connection_->atoms()._NET_MOVERESIZE_WINDOW, flags, coordinate(outer.x),
-                                 coordinate(outer.y), width, height);
+void Session::read_manager() {
+  auto* c = connection_->get();
+  const auto& a = connection_->atoms();
+  manager_.supported = request_property(c, connection_->root(), a._NET_SUPPORTED, 1024);
+  manager_.i3 = request_property(c, connection_->root(), a.I3_SOCKET_PATH, 1);
+  xcb_flush(c);
+}
+
+const Session::Manager& Session::manager() {
+  auto* c = connection_->get();
+  if (!manager_.supported.held() || !manager_.i3.held()) return manager_;
+  auto supported = arrived(c, manager_.supported);
+  if (!supported) return manager_;  // the previous answer until the new one is in
+  auto i3 = read_property(c, std::move(manager_.i3));  // sent before, so in as well
+  const auto& a = connection_->atoms();
+  const auto atoms = cardinals(supported->get());
+  auto has = [&](xcb_atom_t atom) { return std::find(atoms.begin(), atoms.end(), atom) != atoms.end(); };
+  manager_.allowed_actions = has(a._NET_WM_ALLOWED_ACTIONS);
+  manager_.tiles = i3 && i3->type != XCB_ATOM_NONE;
+  connection_->replies_read();
+  return manager_;
+}
+
+bool Session::movable(const Client& client) {
+  const auto& m = manager();
+  const auto& a = connection_->atoms();
+  if (client.tiling || (m.tiles && !client.floating)) return false;
+  // A maximized window is movable once its maximized state is off, whatever the window
+  // manager allows while it is maximized.
+  const bool maximized = client.has_state(a._NET_WM_STATE_MAXIMIZED_VERT) || client.has_state(a._NET_WM_STATE_MAXIMIZED_HORZ);
+  return maximized || !m.allowed_actions || client.allowed.empty() || client.allows(a._NET_WM_ACTION_MOVE);
+}
+
+platform::Frame Session::placed_frame(const platform::Window& window) const {
+  if (auto p = placements_.find(window.id); p != placements_.end()) return p->second.target;
+  if (const auto* client = desktop_.find(window.id)) return client->frame;
+  return window.frame;
 }
 
 void Session::set_position(const platform::Window& window, platform::Point origin) {
-  Placement p;
-  p.target = {origin.x, origin.y, window.frame.width, window.frame.height};
-  p.position = true;
-  if (auto existing = placements_.find(window.id); existing != placements_.end() && existing->second.size) {
-    p.size = true;
-    p.target.width = existing->second.target.width;
-    p.target.height = existing->second.target.height;
-  }
-  placements_[window.id] = p;
-  send_moveresize(window.id, p.target, Client{}, true, false);
+  auto frame = placed_frame(window);
+  frame.x = origin.x;
+  frame.y = origin.y;
+  place(window.id, frame);
 }
 
 void Session::set_size(const platform::Window& window, double width, double height) {
-  auto client = read_one(window.id);
-  if (!client) return;
-  Placement p;
-  p.target = {client->frame.x, client->frame.y, width, height};
-  p.size = true;
-  if (auto existing = placements_.find(window.id); existing != placements_.end() && existing->second.position) {
-    p.position = true;
-    p.target.x = existing->second.target.x;
-    p.target.y = existing->second.target.y;
-  }
-  placements_[window.id] = p;
-  send_moveresize(window.id, p.target, *client, false, true);
+  auto frame = placed_frame(window);
+  frame.width = width;
+  frame.height = height;
+  place(window.id, frame);
 }
 
-void Session::confirm_placement(xcb_window_t window) {
+void Session::place(xcb_window_t window, const platform::Frame& target) {
+  auto& p = placements_[window];
+  p.target = target;
+  p.corrected = false;
+  const auto* client = desktop_.find(window);
+  const auto& a = connection_->atoms();
+  const bool maximized =
+      client && (client->has_state(a._NET_WM_STATE_MAXIMIZED_VERT) || client->has_state(a._NET_WM_STATE_MAXIMIZED_HORZ));
+  if (!maximized) p.awaiting_state = false;  // left that state some other way meanwhile
+  if (maximized && !p.unmaximized) {
+    // As a window manager's own drag does: the window leaves its maximized state, then
+    // goes where it is put.
+    connection_->send_root_message(window, a._NET_WM_STATE, kRemoveState, a._NET_WM_STATE_MAXIMIZED_VERT,
+                                   a._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
+    p.unmaximized = true;
+    // The geometry follows once the manager reports the state gone (on_state_changed): a
+    // manager that restores the window's old geometry on its own time (KWin) would
+    // otherwise undo it.
+    p.awaiting_state = true;
+    ++p.requests;
+  }
+  if (!p.awaiting_state) send_placement(window, target);
+}
+
+void Session::on_state_changed(xcb_window_t window) {
   auto found = placements_.find(window);
+  if (found == placements_.end() || !found->second.awaiting_state) return;
+  found->second.awaiting_state = false;
+  // The decorations of a window that is no longer maximized may differ: the geometry goes
+  // out with the extents as they are now, read without waiting (collect_extents).
+  found->second.extents = request_property(connection_->get(), window, connection_->atoms()._NET_FRAME_EXTENTS, 4);
+  connection_->replies_read();
+}
+
+void Session::send_placement(xcb_window_t window, const platform::Frame& target) {
+  const auto* client = desktop_.find(window);
+  const auto extents = client ? client->extents : std::array<std::uint32_t, 4>{};
+  const auto area = inside(target, extents);
+  const auto width = static_cast<std::uint32_t>(coordinate(area.width));
+  const auto height = static_cast<std::uint32_t>(coordinate(area.height));
+  ++placements_[window].requests;
+  // A ConfigureRequest on the client, the request every window manager carries out for
+  // a window it lets move (herbstluftwm announces _NET_MOVERESIZE_WINDOW and ignores it,
+  // awesome has none), with the whole geometry every time: a manager then never fills in
+  // a missing value from a size it keeps for itself. The manager reads the position by
+  // the window's gravity (ICCCM): the frame's top-left corner for the usual north-west
+  // gravity, the client's own place for static gravity (Qt's windows) and where the
+  // manager announces no frame extents (i3, which places the client where it is asked).
+  const bool at_client = client && (client->gravity == kStaticGravity || !client->extents_announced);
+  const std::int32_t x = coordinate(at_client ? area.x : target.x);
+  const std::int32_t y = coordinate(at_client ? area.y : target.y);
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), width, height};
+  xcb_configure_window(connection_->get(), window,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  // Written out by the connection's next turn, together with the hold's other requests:
+  // one write per turn, where a write per request would fill the socket of a server that
+  // stops reading us (another client's grab) and block the hold.
+  connection_->replies_read();
+}
+
+void Session::confirm_placement(const xcb_configure_notify_event_t& event) {
+  auto found = placements_.find(event.window);
   if (found == placements_.end()) return;
-  auto client = read_one(window);
-  if (!client) {
-    placements_.erase(found);
-    return;
-  }
   auto& p = found->second;
-  const auto& f = client->frame;
-  const bool placed = (!p.position || (near(f.x, p.target.x) && near(f.y, p.target.y))) &&
-                      (!p.size || (near(f.width, p.target.width) && near(f.height, p.target.height)));
-  if (placed || p.corrected) {
-    // Done, or the one retry was spent (size increments may keep a window off by a few
-    // pixels; that is the client's choice).
-    placements_.erase(found);
-    return;
+  const auto* client = desktop_.find(event.window);
+  const auto extents = client ? client->extents : std::array<std::uint32_t, 4>{};
+  const auto want = inside(p.target, extents);
+  // The size is the client's in every ConfigureNotify; the position is on the root only
+  // in the window manager's synthetic one (a real one is relative to the frame).
+  bool placed = near(event.width, want.width) && near(event.height, want.height);
+  if (event.response_type & kSyntheticBit) placed = placed && near(event.x, want.x) && near(event.y, want.y);
+  // Done when it is there, or when the window manager has answered every request (a
+  // window that keeps to size increments lands a few pixels short: the client's choice),
+  // unless a read of new extents is still to come.
+  if (placed || (++p.answers >= p.requests && !p.extents.held() && !p.awaiting_state)) placements_.erase(found);
+}
+
+void Session::on_extents_changed(xcb_window_t window) {
+  auto found = placements_.find(window);
+  if (found == placements_.end() || found->second.corrected) return;
+  // The decorations changed after the request (a window leaving its maximized state
+  // gets its borders back): its size inside them is to be asked again. The reply is
+  // taken when it arrives (collect_extents), never waited for.
+  found->second.extents = request_property(connection_->get(), window, connection_->atoms()._NET_FRAME_EXTENTS, 4);
+  xcb_flush(connection_->get());
+}
+
+void Session::collect_extents() {
+  manager();
+  auto* c = connection_->get();
+  for (auto& [window, p] : placements_) {
+    if (!p.extents.held()) continue;
+    auto reply = arrived(c, p.extents);
+    if (!reply) continue;
+    const auto e = cardinals(reply->get());
+    if (auto record = desktop_.by_id.find(window); record != desktop_.by_id.end() && e.size() == 4) {
+      record->second.extents = {e[0], e[1], e[2], e[3]};
+      record->second.settle();
+    }
+    p.corrected = true;
+    send_placement(window, p.target);
   }
-  // One corrective request with the extents as they are now.
-  p.corrected = true;
-  send_moveresize(window, p.target, *client, p.position, p.size);
 }
 
 void Session::minimize(const platform::Window& window) {
   connection_->send_root_message(window.id, connection_->atoms().WM_CHANGE_STATE, kIconicState);
 }
 
-void Session::unminimize(const platform::Window& window) { activate_window(window.id); }
+void Session::unminimize(const platform::Window& window) {
+  snapshot();
+  activate_window(window.id);
+}
 
 void Session::leave_fullscreen(const platform::Window& window) {
   const auto& a = connection_->atoms();
@@ -110,7 +225,8 @@ void Session::close(const platform::Window& window) {
 void Session::focus(const platform::Window& window) { activate_window(window.id); }
 
 void Session::activate_window(xcb_window_t window) {
-  const auto& snap = snapshot();
+  // From the records as they are: focusing is part of a hold and must not wait.
+  const auto& snap = desktop_;
   if (const auto* client = snap.find(window)) {
     if (client->desktop && *client->desktop != kAllDesktops && *client->desktop != snap.current_desktop &&
         *client->desktop < snap.desktop_count)

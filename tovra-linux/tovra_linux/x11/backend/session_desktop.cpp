@@ -1,7 +1,10 @@
 // Screens, the pointer and Spaces.
+#include <algorithm>
+
 #include "tovra_linux/x11/backend/session.h"
 #include "tovra_linux/x11/connection/reply.h"
 #include "tovra_linux/x11/desktops/spaces.h"
+#include "tovra_linux/x11/properties/properties.h"
 #include "tovra_linux/x11/screens/struts.h"
 
 namespace tovra_linux::x11 {
@@ -23,10 +26,27 @@ std::vector<platform::Screen> Session::screens() {
   for (const auto& [id, client] : snap.by_id) {
     if (auto s = strut_from(client.strut, root->width_in_pixels, root->height_in_pixels)) struts.push_back(*s);
   }
+  // The window manager's own panels (jwm's tray, icewm's task bar) are no clients, so
+  // their struts show only in the work area of the current desktop: a monitor's visible
+  // frame stays inside it too.
+  auto* c = connection_->get();
+  const auto area = cardinals(
+      read_property(c, request_property(c, connection_->root(), connection_->atoms()._NET_WORKAREA, 4 * kMaxDesktops))
+          .get());
+  connection_->replies_read();
+  std::optional<platform::Frame> work;
+  if (const auto at = 4 * std::size_t(snap.current_desktop); area.size() >= at + 4)
+    work = platform::Frame{double(area[at]), double(area[at + 1]), double(area[at + 2]), double(area[at + 3])};
   std::vector<platform::Screen> out;
   for (const auto& m : monitors()) {
-    out.push_back({m.id, m.frame, usable_frame(m.frame, struts, root->width_in_pixels, root->height_in_pixels),
-                   m.primary, m.name, 1.0});
+    auto visible = usable_frame(m.frame, struts, root->width_in_pixels, root->height_in_pixels);
+    if (work) {
+      const double left = std::max(visible.x, work->x), top = std::max(visible.y, work->y);
+      const double right = std::min(visible.x + visible.width, work->x + work->width);
+      const double bottom = std::min(visible.y + visible.height, work->y + work->height);
+      if (right > left && bottom > top) visible = {left, top, right - left, bottom - top};
+    }
+    out.push_back({m.id, m.frame, visible, m.primary, m.name, 1.0});
   }
   return out;
 }

@@ -128,7 +128,9 @@ std::optional<std::uint32_t> Session::window_at(platform::Point point) {
   const auto& snap = snapshot();
   for (auto it = snap.stacking.rbegin(); it != snap.stacking.rend(); ++it) {
     const auto* client = snap.find(*it);
-    if (client && holds(*client, point)) return client->id;
+    // A window the window manager will not let us move (a tiled one) is no target: a
+    // gesture over it starts nothing.
+    if (client && holds(*client, point)) return movable(*client) ? std::optional<std::uint32_t>(client->id) : std::nullopt;
   }
   return std::nullopt;
 }

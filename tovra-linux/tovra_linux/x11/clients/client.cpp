@@ -14,6 +14,9 @@ namespace {
 // Bounds for properties that are never legitimately large, in 32-bit units.
 constexpr std::uint32_t kTextLength = 4096;
 constexpr std::uint32_t kListLength = 64;
+// WM_NORMAL_HINTS: 18 words, flags first, the window gravity last.
+constexpr std::uint32_t kSizeHintsLength = 18;
+constexpr std::uint32_t kWinGravityHint = 1u << 9;
 
 // One followed property of a client: how much of it is read, and where its value goes.
 struct Field {
@@ -47,12 +50,25 @@ const Field kFields[] = {
     {&Atoms::_NET_FRAME_EXTENTS, XCB_ATOM_NONE, 4,
      [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) {
        auto e = cardinals(r);
+       c.extents_announced = e.size() >= 4;
        c.extents = e.size() >= 4 ? std::array<std::uint32_t, 4>{e[0], e[1], e[2], e[3]} : std::array<std::uint32_t, 4>{};
      }},
     {&Atoms::_NET_WM_STRUT_PARTIAL, XCB_ATOM_NONE, 12,
      [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.strut_partial = cardinals(r); }},
     {&Atoms::_NET_WM_STRUT, XCB_ATOM_NONE, 4,
      [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.strut_full = cardinals(r); }},
+    {&Atoms::_NET_WM_ALLOWED_ACTIONS, XCB_ATOM_NONE, kListLength,
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.allowed = cardinals(r); }},
+    {nullptr, XCB_ATOM_WM_NORMAL_HINTS, kSizeHintsLength,
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) {
+       const auto h = cardinals(r);
+       const auto flags = h.size() == kSizeHintsLength ? h[0] : 0;
+       c.gravity = (flags & kWinGravityHint) && h[17] != 0 ? h[17] : kNorthWestGravity;
+     }},
+    {&Atoms::HLWM_TILING_WINDOW, XCB_ATOM_NONE, 1,
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.tiling = cardinal(r).value_or(0) != 0; }},
+    {&Atoms::I3_FLOATING_WINDOW, XCB_ATOM_NONE, 1,
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.floating = cardinal(r).value_or(0) != 0; }},
 };
 
 xcb_atom_t atom_of(const Field& field, const Atoms& atoms) {
@@ -87,6 +103,48 @@ std::optional<tovra_core::platform::Frame> read_place(xcb_connection_t* c, Place
                                      double(geometry->height)};
 }
 
+// How deep a client may lie below its frame before the walk up gives up.
+constexpr int kMaxFrameDepth = 8;
+
+// The extents of clients whose window manager announces none: the client's place inside
+// its top-level ancestor (the manager's frame, border included). A client that is its
+// own top-level window (no frame) keeps extents of 0.
+void derive_extents(Connection& connection, std::vector<Client*> clients) {
+  auto* c = connection.get();
+  std::vector<xcb_window_t> top;
+  for (auto* client : clients) top.push_back(client->id);
+  std::vector<std::size_t> walking(clients.size());
+  for (std::size_t i = 0; i < walking.size(); ++i) walking[i] = i;
+  for (int level = 0; level < kMaxFrameDepth && !walking.empty(); ++level) {
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    for (auto i : walking) cookies.push_back(xcb_query_tree(c, top[i]));
+    std::vector<std::size_t> still;
+    for (std::size_t k = 0; k < walking.size(); ++k) {
+      auto tree = own(xcb_query_tree_reply(c, cookies[k], nullptr));
+      if (!tree || tree->parent == XCB_WINDOW_NONE || tree->parent == connection.root()) continue;
+      top[walking[k]] = tree->parent;
+      still.push_back(walking[k]);
+    }
+    walking = std::move(still);
+  }
+  std::vector<PlaceCookies> places;
+  for (std::size_t i = 0; i < clients.size(); ++i) places.push_back(request_place(connection, top[i]));
+  std::vector<xcb_get_geometry_cookie_t> borders;
+  for (std::size_t i = 0; i < clients.size(); ++i) borders.push_back(xcb_get_geometry(c, top[i]));
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    auto border = own(xcb_get_geometry_reply(c, borders[i], nullptr));
+    auto frame = read_place(c, places[i]);
+    auto& client = *clients[i];
+    if (!frame || !border || top[i] == client.id) continue;
+    const double b = border->border_width;
+    const auto& a = client.area;
+    auto gap = [](double v) { return static_cast<std::uint32_t>(std::max(0.0, v)); };
+    client.extents = {gap(a.x - frame->x + b), gap(frame->x + frame->width + b - a.x - a.width),
+                      gap(a.y - frame->y + b), gap(frame->y + frame->height + b - a.y - a.height)};
+    client.settle();
+  }
+}
+
 struct Cookies {
   PendingProperty pid;
   std::vector<PendingProperty> fields;  // in the order of kFields
@@ -100,6 +158,10 @@ bool Client::has_state(xcb_atom_t state) const {
 }
 
 bool Client::has_type(xcb_atom_t type) const { return std::find(types.begin(), types.end(), type) != types.end(); }
+
+bool Client::allows(xcb_atom_t action) const {
+  return std::find(allowed.begin(), allowed.end(), action) != allowed.end();
+}
 
 void Client::settle() {
   title = net_name ? *net_name : icccm_name.value_or(std::string());
@@ -154,6 +216,12 @@ std::vector<Client> read_clients(Connection& connection, std::span<const xcb_win
     if (!client.pid) without_pid.push_back(out.size());
     out.push_back(std::move(client));
   }
+
+  std::vector<Client*> unannounced;
+  for (auto& client : out) {
+    if (!client.extents_announced) unannounced.push_back(&client);
+  }
+  if (!unannounced.empty()) derive_extents(connection, std::move(unannounced));
 
   // Clients that do not state their pid: ask the server which local process owns them.
   if (connection.extensions().res && !without_pid.empty()) {

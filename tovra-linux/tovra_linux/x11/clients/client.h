@@ -24,6 +24,9 @@ inline constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 inline constexpr std::uint32_t kWithdrawnState = 0;
 inline constexpr std::uint32_t kNormalState = 1;
 inline constexpr std::uint32_t kIconicState = 3;
+// Window gravities (ICCCM): the corner of the frame a requested position names.
+inline constexpr std::uint32_t kNorthWestGravity = 1;
+inline constexpr std::uint32_t kStaticGravity = 10;
 
 struct Client {
   xcb_window_t id = 0;
@@ -39,14 +42,20 @@ struct Client {
   std::optional<std::uint32_t> desktop;  // _NET_WM_DESKTOP
   std::optional<std::uint32_t> wm_state; // WM_STATE
   std::array<std::uint32_t, 4> extents{};  // _NET_FRAME_EXTENTS: left, right, top, bottom
+  bool extents_announced = false;      // the window manager set _NET_FRAME_EXTENTS
   std::vector<std::uint32_t> strut;    // _NET_WM_STRUT_PARTIAL, else _NET_WM_STRUT
   std::vector<std::uint32_t> strut_partial;  // _NET_WM_STRUT_PARTIAL as read
   std::vector<std::uint32_t> strut_full;     // _NET_WM_STRUT as read
+  std::vector<xcb_atom_t> allowed;     // _NET_WM_ALLOWED_ACTIONS
+  std::uint32_t gravity = kNorthWestGravity;  // WM_NORMAL_HINTS win_gravity
+  bool tiling = false;                 // HLWM_TILING_WINDOW: herbstluftwm tiles it
+  bool floating = false;               // I3_FLOATING_WINDOW: i3 floats it
   tovra_core::platform::Frame area;    // the client area in root coordinates
   tovra_core::platform::Frame frame;   // the outer frame: the area grown by the extents
 
   bool has_state(xcb_atom_t state) const;
   bool has_type(xcb_atom_t type) const;
+  bool allows(xcb_atom_t action) const;
   // Works out the fields read from two sources (title, strut, frame) again, after a
   // change of any of them.
   void settle();
@@ -60,7 +69,9 @@ std::vector<xcb_window_t> client_windows(Connection& connection, std::span<const
 
 // Reads every given window in one sweep: all requests are sent before any reply is
 // read. A window that vanished meanwhile is absent from the result; the order of the
-// result follows `windows`.
+// result follows `windows`. Where the window manager announces no frame extents (i3),
+// they are taken from where the client lies in its frame: its ancestor just below the
+// root (one more sweep per level of the window tree).
 std::vector<Client> read_clients(Connection& connection, std::span<const xcb_window_t> windows);
 
 // The place of a client (its area in root coordinates), as distinct from its properties.

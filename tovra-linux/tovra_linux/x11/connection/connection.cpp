@@ -149,9 +149,9 @@ void Connection::report_lost() {
 
 bool Connection::drain() {
   drain_posted_ = false;
-  while (auto event = own(xcb_poll_for_event(connection_))) {
-    dispatch(*event);
-  }
+  // Requests queued since the last turn go out in one write (see replies_read).
+  xcb_flush(connection_);
+  while (auto event = own(xcb_poll_for_event(connection_))) dispatch(*event);
   if (lost()) {
     report_lost();
     return false;
@@ -165,7 +165,11 @@ bool Connection::drain() {
 }
 
 void Connection::replies_read() {
-  if (drain_posted_ || !loop_) return;
+  if (!loop_) {
+    xcb_flush(connection_);  // no turn to come: out now
+    return;
+  }
+  if (drain_posted_) return;
   drain_posted_ = true;
   loop_->post([alive = std::weak_ptr<bool>(alive_), this] {
     if (auto a = alive.lock(); a && *a) drain();
@@ -181,7 +185,14 @@ void Connection::dispatch(const xcb_generic_event_t& event) {
     }
     return;
   }
-  if (auto t = time_of(event)) last_time_ = t;
+  if (auto t = time_of(event)) {
+    last_time_ = t;
+  } else if ((event.response_type & kEventTypeMask) == XCB_GE_GENERIC && extensions_.xinput &&
+             reinterpret_cast<const xcb_ge_generic_event_t&>(event).extension == extensions_.xinput_opcode) {
+    // Every XInput 2 device event (the raw key and pointer events of the input hub) has
+    // its time at the same place: the freshest timestamp while a key or chord is pressed.
+    last_time_ = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event).time;
+  }
   // A listener may remove itself or another while we deliver: walk a snapshot of ids.
   std::vector<std::uint64_t> ids;
   ids.reserve(listeners_.size());

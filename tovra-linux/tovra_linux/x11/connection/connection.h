@@ -71,15 +71,18 @@ class Connection {
   // false once the connection is lost (after reporting it once).
   bool drain();
 
-  // To be called after reading replies: posts one drain to the loop so that events
-  // pulled into libxcb's queue meanwhile are not left there.
+  // To be called after reading replies, or after queueing requests: posts one drain to
+  // the loop (which first writes out every queued request, in one write) so that events
+  // pulled into libxcb's queue meanwhile are not left there. Without a loop it writes the
+  // requests out at once.
   void replies_read();
 
   // Listeners see every event except error events; returns an id for `remove_listener`.
   std::uint64_t add_listener(Listener listener);
   void remove_listener(std::uint64_t id);
 
-  // Called after each drain (for coalesced work, and for replies that arrived).
+  // Called after each drain, whether it delivered events or only read replies that
+  // arrived (for coalesced work, and for replies collected without waiting).
   std::uint64_t add_idle(std::function<void()> idle);
 
   // Sends a client message to the root window the way pagers do (source indication

@@ -1,7 +1,9 @@
 #include "tovra_linux/x11/input/input_hub.h"
 
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "tovra_linux/x11/connection/reply.h"
@@ -166,16 +168,30 @@ void InputHub::on_event(const xcb_generic_event_t& event) {
 }
 
 void InputHub::on_idle() {
+  auto* c = connection_.get();
+  if (pointer_query_.held()) {
+    // One query in flight at a time; its reply is taken once it has arrived (this runs
+    // after every drain), never waited for.
+    const auto cookie = pointer_query_.take();
+    void* raw = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, cookie.sequence, &raw, &error)) {
+      pointer_query_ = Pending<xcb_query_pointer_cookie_t>(c, cookie);
+      return;
+    }
+    std::free(error);
+    if (auto pointer = own(static_cast<xcb_query_pointer_reply_t*>(raw))) deliver({double(pointer->root_x), double(pointer->root_y)});
+  }
   if (!moved_) return;
   moved_ = false;
   bool wanted = false;
   for (const auto& [id, entry] : handlers_) wanted |= entry.first == InputMask::PointerMoved;
   if (!wanted) return;
-  auto* c = connection_.get();
-  auto pointer = own(xcb_query_pointer_reply(c, xcb_query_pointer(c, connection_.root()), nullptr));
-  connection_.replies_read();
-  if (!pointer) return;
-  const Point point{double(pointer->root_x), double(pointer->root_y)};
+  pointer_query_ = Pending<xcb_query_pointer_cookie_t>(c, xcb_query_pointer(c, connection_.root()));
+  xcb_flush(c);
+}
+
+void InputHub::deliver(Point point) {
   if (last_point_ && *last_point_ == point) return;
   last_point_ = point;
   const Input input = point;

@@ -7,7 +7,8 @@
 //
 // Modifier state is followed from the raw key codes of the modifier keys (raw events
 // carry no state), seeded from the pointer query when the first observer starts. Motion
-// is coalesced: after each batch of events the pointer is queried once.
+// is coalesced: after a batch of raw pointer events the pointer is queried, one query in
+// flight at a time, and its place is handed on when the reply arrives (nothing waits).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "tovra_core/platform/platform.h"
 #include "tovra_linux/x11/connection/connection.h"
+#include "tovra_linux/x11/connection/reply.h"
 #include "tovra_linux/x11/input/modifier_keys.h"
 
 namespace tovra_linux::x11 {
@@ -51,6 +53,8 @@ class InputHub {
   void follow_pointer_observers();
   void on_event(const xcb_generic_event_t& event);
   void on_idle();
+  // Hands a pointer place to the pointer observers, unless it is the last one handed.
+  void deliver(tovra_core::platform::Point point);
 
   Connection& connection_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -60,6 +64,7 @@ class InputHub {
   std::set<std::uint8_t> held_;
   tovra_core::platform::Modifiers seeded_;  // modifiers held before we started, by mask
   bool moved_ = false;
+  Pending<xcb_query_pointer_cookie_t> pointer_query_;  // the pointer query in flight
   bool pointer_selected_ = false;
   std::optional<tovra_core::platform::Point> last_point_;  // the last one delivered
   std::uint64_t next_ = 1;
