@@ -18,6 +18,16 @@ PreviewTrigger trigger_of(const Previews& p, runtime::App& app) {
   return app.read(p.settings, [](const settings::Settings& s) { return s.preview_trigger; });
 }
 
+// True when the desktop lists a window with this id.
+bool listed_in(const desktop::Desktop& desktop, std::uint32_t id) {
+  for (const auto& entry : desktop.apps()) {
+    for (const auto& window : entry.windows) {
+      if (window.id == id) return true;
+    }
+  }
+  return false;
+}
+
 bool may_capture(const Previews& p, runtime::App& app) {
   if (!p.permissions) return false;
   return app.read(p.permissions, [](const permissions::Permissions& s) {
@@ -34,7 +44,8 @@ runtime::Timer schedule(runtime::App& app, const runtime::Handle<Previews>& prev
 
 runtime::Handle<Previews> Previews::start(runtime::App& app, platform::Platform& platform,
                                           runtime::Handle<permissions::Permissions> permissions,
-                                          runtime::Handle<settings::Settings> settings) {
+                                          runtime::Handle<settings::Settings> settings,
+                                          runtime::Handle<desktop::Desktop> desktop) {
   return app.create<Previews>([&](Cx& cx) {
     Previews p(platform);
     p.permissions = std::move(permissions);
@@ -48,6 +59,22 @@ runtime::Handle<Previews> Previews::start(runtime::App& app, platform::Platform&
         }
       });
     });
+    if (desktop) {
+      // Runs after the desktop's update, never inside one; reads the list only while
+      // there is something to let go.
+      p.desktop_changed = app.observe(desktop, [&app, weak = cx.weak(), desktop = desktop.downgrade()] {
+        auto strong = weak.upgrade();
+        auto model = desktop.upgrade();
+        if (!strong || !model) return;
+        const bool holds = app.read(*strong, [](const Previews& p) { return p.rest || p.shown || !p.pictures.empty(); });
+        if (!holds) return;
+        app.update(*strong, [&](Previews& p, Cx& cx) {
+          app.read(*model, [&](const desktop::Desktop& d) {
+            p.windows_listed([&d](std::uint32_t id) { return listed_in(d, id); }, cx);
+          });
+        });
+      });
+    }
     return p;
   });
 }
@@ -186,6 +213,23 @@ void Previews::keep() {
     });
     pictures.erase(oldest);
   }
+}
+
+void Previews::windows_listed(const std::function<bool(std::uint32_t)>& listed, Cx& cx) {
+  if (rest && !listed(rest->window.id)) {
+    rest.reset();
+    // A pending show is always for the rest it was armed with.
+    show_timer.reset();
+  }
+  bool changed = false;
+  if (shown && !listed(shown->window.id)) {
+    hide_timer.reset();
+    shown.reset();
+    refresh_timer.reset();
+    changed = true;
+  }
+  changed |= std::erase_if(pictures, [&](const auto& entry) { return !listed(entry.first); }) > 0;
+  if (changed) cx.notify();
 }
 
 const Preview* Previews::picture_of(std::uint32_t window_id) const {
