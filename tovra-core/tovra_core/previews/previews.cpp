@@ -1,6 +1,7 @@
 #include "tovra_core/previews/previews.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "tovra_core/previews/capture_size.h"
@@ -18,14 +19,13 @@ PreviewTrigger trigger_of(const Previews& p, runtime::App& app) {
   return app.read(p.settings, [](const settings::Settings& s) { return s.preview_trigger; });
 }
 
-// True when the desktop lists a window with this id.
-bool listed_in(const desktop::Desktop& desktop, std::uint32_t id) {
+// The ids of every window the desktop lists.
+std::unordered_set<std::uint32_t> listed_ids(const desktop::Desktop& desktop) {
+  std::unordered_set<std::uint32_t> ids;
   for (const auto& entry : desktop.apps()) {
-    for (const auto& window : entry.windows) {
-      if (window.id == id) return true;
-    }
+    for (const auto& window : entry.windows) ids.insert(window.id);
   }
-  return false;
+  return ids;
 }
 
 bool may_capture(const Previews& p, runtime::App& app) {
@@ -68,10 +68,9 @@ runtime::Handle<Previews> Previews::start(runtime::App& app, platform::Platform&
         if (!strong || !model) return;
         const bool holds = app.read(*strong, [](const Previews& p) { return p.rest || p.shown || !p.pictures.empty(); });
         if (!holds) return;
-        app.update(*strong, [&](Previews& p, Cx& cx) {
-          app.read(*model, [&](const desktop::Desktop& d) {
-            p.windows_listed([&d](std::uint32_t id) { return listed_in(d, id); }, cx);
-          });
+        const auto ids = app.read(*model, [](const desktop::Desktop& d) { return listed_ids(d); });
+        app.update(*strong, [&ids](Previews& p, Cx& cx) {
+          p.windows_listed([&ids](std::uint32_t id) { return ids.count(id) > 0; }, cx);
         });
       });
     }
