@@ -116,9 +116,17 @@ TEST_F(X11Capture, ACoveredWindowIsTakenWithItsOwnPixelsFromTheFirstCapture) {
       {"--title", "painter", "--paint-on-expose", "--color", "ff0000", "--size", "300x200", "--pos", "40,40"});
   ASSERT_TRUE(x.wait_for_title("painter"));
   ASSERT_EQ(painter.read_line(), "exposed");
-  auto [cover, covering] = x.spawn_client({"--title", "cover", "--color", "0000ff", "--size", "300x200", "--pos", "190,140"});
+  auto [cover, covering] = x.spawn_client({"--title", "cover", "--color", "0000ff", "--size", "300x200"});
   ASSERT_TRUE(x.wait_for_title("cover"));
   ASSERT_TRUE(x.wait_until([&] { return x.frame(covering[0]) && viewable(covering[0]); }));
+  // Over the painter's lower right part (the window manager placed it elsewhere).
+  const auto painter_frame = x.frame(painted[0]).value();
+  const int cover_x = painter_frame[0] + 150, cover_y = painter_frame[1] + 100;
+  x.run({"xdotool", "windowmove", std::to_string(covering[0]), std::to_string(cover_x), std::to_string(cover_y)});
+  ASSERT_TRUE(x.wait_until([&] {
+    const auto f = x.frame(covering[0]);
+    return f && (*f)[0] <= cover_x && (*f)[0] + 10 >= cover_x && (*f)[1] <= cover_y + 30 && (*f)[1] + 30 >= cover_y;
+  }));
   while (painter.read_line(std::chrono::milliseconds(0))) {
   }
 
@@ -132,7 +140,7 @@ TEST_F(X11Capture, ACoveredWindowIsTakenWithItsOwnPixelsFromTheFirstCapture) {
   ASSERT_TRUE(loop.run_until([&] { return answer.has_value(); }, std::chrono::seconds(5)));
   ASSERT_TRUE(*answer && **answer);
   const Picture& picture = ***answer;
-  // Inside the part the cover hides: its top-left corner is at (190, 140) on the root.
+  // Inside the part the cover hides, 40 points in from its top-left corner.
   const auto cover_frame = x.frame(covering[0]).value();
   const int px = cover_frame[0] + 40 - frame[0], py = cover_frame[1] + 40 - frame[1];
   ASSERT_LT(px, int(picture.width));
