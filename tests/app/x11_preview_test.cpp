@@ -228,6 +228,8 @@ TEST_F(X11Preview, RestingOnARowShowsTheCoveredWindowOverItsOwnFrame) {
   EXPECT_TRUE(attributes->override_redirect);
   free(attributes);
   EXPECT_EQ(content()->drawn_title(), QStringLiteral("Red"));
+  // The title's 12 points are logical pixels, as every other text's.
+  EXPECT_EQ(tovra::preview::PreviewContent::title_font().pixelSize(), 12);
 
   const QImage shown = screenshot("preview-red-over-blue");
   EXPECT_GT(share(shown, covered_area(), true), 0.8);
