@@ -157,10 +157,16 @@ EdgePanel::~EdgePanel() {
   *alive_ = false;
   // A panel that goes while open (its monitor was removed, the side changed) takes the
   // preview of its rows with it: its rows never report the pointer leaving them.
-  if (state_ && state_->open()) {
-    model_.app->post([rest_on = model_.rest_on, dismiss = model_.dismiss_preview] {
-      if (rest_on) rest_on(std::nullopt, 1.0);
-      if (dismiss) dismiss();
+  // Posted with a weak handle: at exit the work may never run, and must not keep the
+  // entity past the App.
+  if (state_ && state_->open() && model_.previews) {
+    model_.app->post([app = model_.app, weak = model_.previews.downgrade()] {
+      const auto previews = weak.upgrade();
+      if (!previews) return;
+      app->update(*previews, [](tovra_core::previews::Previews& p, tovra_core::previews::Previews::Cx& cx) {
+        p.rest_on(std::nullopt, cx);
+        p.dismiss(cx);
+      });
     });
   }
   subscriptions_.clear();
