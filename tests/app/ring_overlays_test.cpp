@@ -109,7 +109,9 @@ TEST_F(RingOverlays, TheTargetGlidesBetweenZonesAndHidesNearTheStartWhileTheRing
     EXPECT_EQ(glide != nullptr, step.gliding);
     if (step.target_rect) {
       EXPECT_EQ(glide ? glide->endValue().toRect() : state().target_window->geometry(), *step.target_rect);
-      if (glide) EXPECT_EQ(glide->duration(), 80);
+      if (glide) {
+        EXPECT_EQ(glide->duration(), 80);
+      }
     }
   }
   // The ring was placed once, centred on the press.
