@@ -185,10 +185,10 @@ TEST_F(X11Preview, APreviewOfAWindowThatClosedHidesWithItsRow) {
 // The monitor of the panel whose row shows a preview is removed: the panel goes and the
 // preview closes with it, though the pointer never left a row.
 TEST_F(X11Preview, APreviewClosesWithItsPanel) {
+  start_with_terminals();
   ASSERT_TRUE(x.set_monitor("L", "640/190x800/254+0+0", "screen"));
   ASSERT_TRUE(x.set_monitor("R", "640/190x800/254+640+0"));
-  start_with_terminals();
-  ASSERT_TRUE(qt_wait([&] { return root->windows().panels().size() == 2u; }));
+  ASSERT_TRUE(qt_wait([&] { return root->windows().panels().size() == 2u; }, 3000));
   // Each panel lists its monitor's windows: the first panel with Green is the right one.
   std::size_t right = 0;
   for (std::size_t i = 0; i < root->windows().panels().size(); ++i) {
@@ -236,13 +236,17 @@ TEST_F(X11Preview, RestingOnARowShowsTheCoveredWindowOverItsOwnFrame) {
   // The panel stays above the preview.
   EXPECT_GT(stack_position(panel_id()), stack_position(id));
 
-  // Another row glides the preview to that window's frame.
+  // Another row whose window has no picture yet: the preview hides until the picture
+  // arrives, then shows it over that window's frame.
   const QPoint green_row = *row_centre("Green");
   point_at(green_row.x(), green_row.y());
-  ASSERT_TRUE(qt_wait([&] { return root->windows().preview().glide != nullptr; }, 4000));
   ASSERT_TRUE(qt_wait([&] { return shown_over(*green_id); }, 4000));
   EXPECT_EQ(content()->drawn_title(), QStringLiteral("Green"));
   screenshot("preview-green");
+  // Back to a row whose picture is cached: the preview glides to its frame.
+  point_at(red_row.x(), red_row.y());
+  ASSERT_TRUE(qt_wait([&] { return root->windows().preview().glide != nullptr; }, 4000));
+  ASSERT_TRUE(qt_wait([&] { return shown_over(*red_id); }, 4000));
 
   // Leaving the panel hides it.
   point_at(600, 700);
