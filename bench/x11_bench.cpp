@@ -115,6 +115,7 @@ void BM_Capture1280x800(benchmark::State& state) {
   static auto big = x.spawn_client({"--title", "capture me", "--size", "1278x775", "--pos", "0,0"});
   x.wait_for_title("capture me");
   auto connection = tovra_linux::x11::Connection::open(x.display());
+  tovra_linux::x11::redirect_top_levels(*connection);
   tovra_linux::x11::CaptureCache cache;
   std::uint32_t width = 0, height = 0;
   for (auto _ : state) {

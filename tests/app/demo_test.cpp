@@ -3,16 +3,17 @@
 // time.
 #include <gtest/gtest.h>
 
+#include "tovra/settings/preview/desktop_preview.h"
+#include "tovra/settings/preview/painters.h"
 #include "tovra/settings/preview/playback.h"
 #include "tovra/settings/preview/scene.h"
+#include "x_app.h"
 
 namespace tovra_test {
 namespace {
 
 using namespace tovra::settings::preview;
 using tovra_core::platform::Frame;
-using tovra_core::runtime::duration;
-using tovra_core::runtime::Instant;
 using tovra_core::settings::ResizeCorner;
 using tovra_core::settings::Settings;
 using tovra_core::shortcut::Chord;
@@ -56,18 +57,6 @@ TEST(DemoConfiguration, TakesEachFeaturesOwnChordFlagAndScreenRule) {
   // A gesture whose chord has no key is off even when switched on.
   s.move_chord = Chord{};
   EXPECT_FALSE(Configuration::of(s, Demo::move(), Scenario::Visible, false).enabled);
-}
-
-TEST(DemoConfiguration, EqualOnlyWhenEveryFieldIs) {
-  const Settings s;
-  const auto base = Configuration::of(s, Demo::ring(Direction::Down), Scenario::Visible, false);
-  EXPECT_EQ(base, Configuration::of(s, Demo::ring(Direction::Down), Scenario::Visible, false));
-  EXPECT_NE(base, Configuration::of(s, Demo::ring(Direction::DownLeft), Scenario::Visible, false));
-  EXPECT_NE(base, Configuration::of(s, Demo::ring(Direction::Down), Scenario::Minimized, false));
-  EXPECT_NE(base, Configuration::of(s, Demo::ring(Direction::Down), Scenario::Visible, true));
-  Settings other;
-  other.ring_zones[7] = Zone::Fill;  // another direction's zone still counts
-  EXPECT_NE(base, Configuration::of(other, Demo::ring(Direction::Down), Scenario::Visible, false));
 }
 
 TEST(DemoPhase, EaseIsTheStandardCurveClamped) {
@@ -144,28 +133,54 @@ TEST(DemoWindow, RectanglesAtTheEndOfEachDemo) {
   expect_frame(window_rect(config(Demo::move()), 1, 400, 200), {84, 56, 220, 98});
 }
 
-TEST(DemoPlayback, PlaysOverTwoPointTwoSecondsOrShowsTheLastFrameAtOnce) {
+TEST(DemoPlayback, ReplaysOnEveryChangeAndRunsOnlyWithTheFeatureOnAndMotionNotReduced) {
   const Settings s;
-  const Instant start = duration(5);
-  PreviewPlayer player(Configuration::of(s, Demo::move(), Scenario::Visible, false), 0);
-  // A new view waits at 0; the same configuration and revision do not start it.
-  EXPECT_FALSE(player.rebuild(Configuration::of(s, Demo::move(), Scenario::Visible, false), 0, start));
-  EXPECT_EQ(player.value(start + duration(1)), 0);
-  // A new revision plays it: linear over 2.2 s.
-  EXPECT_TRUE(player.rebuild(player.config(), 1, start));
-  EXPECT_NEAR(player.value(start + duration(1, 100'000'000)), 0.5, 1e-9);
-  EXPECT_TRUE(player.running(start + duration(2)));
-  EXPECT_EQ(player.value(start + duration(3)), 1);
-  EXPECT_FALSE(player.running(start + duration(3)));
-  // Reduced motion: every replay shows the last frame still.
-  EXPECT_TRUE(player.rebuild(Configuration::of(s, Demo::move(), Scenario::Visible, true), 1, start));
-  EXPECT_EQ(player.value(start), 1);
-  EXPECT_FALSE(player.running(start));
-  // A feature that is off does the same.
+  const auto move = Configuration::of(s, Demo::move(), Scenario::Visible, false);
+  PreviewPlayer player(move, 0);
+  // The same configuration and revision do not replay; a new revision or configuration does.
+  EXPECT_FALSE(player.rebuild(move, 0));
+  EXPECT_TRUE(player.rebuild(move, 1));
+  EXPECT_TRUE(player.rebuild(Configuration::of(s, Demo::resize(), Scenario::Visible, false), 1));
+  // In the ring demo another direction's zone counts too: it shows in the ring.
+  const auto ring = Configuration::of(s, Demo::ring(Direction::Down), Scenario::Visible, false);
+  EXPECT_TRUE(player.rebuild(ring, 1));
+  Settings other;
+  other.ring_zones[7] = Zone::Fill;
+  EXPECT_TRUE(player.rebuild(Configuration::of(other, Demo::ring(Direction::Down), Scenario::Visible, false), 1));
+  EXPECT_TRUE(plays(move));
+  // Reduced motion, or a feature that is off, shows the last frame still.
+  EXPECT_FALSE(plays(Configuration::of(s, Demo::move(), Scenario::Visible, true)));
   Settings off;
   off.move_chord = Chord{};
-  EXPECT_TRUE(player.rebuild(Configuration::of(off, Demo::move(), Scenario::Visible, false), 1, start));
-  EXPECT_EQ(player.value(start), 1);
+  EXPECT_FALSE(plays(Configuration::of(off, Demo::move(), Scenario::Visible, false)));
+}
+
+// The run is Qt's animation: 2.2 s, linear, from 0 to 1, the canvas showing each frame;
+// a view that does not play rests on the last frame.
+TEST(DemoPlayback, RunsOnQtsAnimationClockOrRestsOnTheLastFrame) {
+  qt_application(XSession::shared());
+  const Settings s;
+  const auto move = Configuration::of(s, Demo::move(), Scenario::Visible, false);
+  DesktopPreview view(move, 0);
+  view.resize(460, 340);
+  EXPECT_EQ(view.value(), 0);  // a new view waits at the first frame
+  EXPECT_EQ(view.clock().state(), QAbstractAnimation::Stopped);
+  view.set(move, QColor(0, 122, 255), tovra::theme::Argb::of(128, 0, 0, 0), 1);
+  ASSERT_EQ(view.clock().state(), QAbstractAnimation::Running);
+  EXPECT_EQ(view.clock().duration(), 2200);
+  EXPECT_EQ(view.clock().easingCurve().type(), QEasingCurve::Linear);
+  view.run_to(1100);
+  EXPECT_NEAR(view.value(), 0.5, 1e-9);
+  const double w = view.canvas()->width(), h = view.canvas()->height();
+  EXPECT_EQ(view.canvas()->scene(), scene_at(move, 0.5, w, h, QColor(0, 122, 255)));
+  view.run_to(2200);
+  EXPECT_EQ(view.value(), 1);
+  EXPECT_EQ(view.clock().state(), QAbstractAnimation::Stopped);
+
+  view.set(Configuration::of(s, Demo::move(), Scenario::Visible, true), QColor(0, 122, 255),
+           tovra::theme::Argb::of(128, 0, 0, 0), 2);
+  EXPECT_EQ(view.clock().state(), QAbstractAnimation::Stopped);
+  EXPECT_EQ(view.value(), 1);
 }
 
 TEST(DemoPanel, UnfoldKeepsTilesAtTheEdgeAndSlideLeadsWithThem) {

@@ -99,7 +99,8 @@ inline tovra::Model start_model(tovra_core::runtime::App& app, Platform& platfor
   model.desktop = tovra_core::desktop::Desktop::start(app, platform);
   model.settings = app.create<tovra_core::settings::Settings>(
       [&platform](auto&) { return tovra_core::settings::Settings::read(platform); });
-  model.previews = tovra_core::previews::Previews::start(app, platform, model.permissions, model.settings);
+  model.previews =
+      tovra_core::previews::Previews::start(app, platform, model.permissions, model.settings, model.desktop);
   tovra::preview::connect_rows(model);
   return model;
 }

@@ -144,12 +144,17 @@ TEST_F(MacSimPreview, AnotherWindowGlidesThereAndAnUntitledOneSaysSo) {
     settle();
     return preview_window() != nullptr;
   }));
+  // The second window's picture is taken first, so that it is at hand below.
+  rest_on(second);
+  advance(400);
+  ASSERT_TRUE(qt_wait([&] { return shown_at(QRect(300, 100, 600, 400)); }));
   rest_on(first);
   advance(400);
   ASSERT_TRUE(qt_wait([&] { return shown_at(QRect(100, 200, 800, 600)); }));
   rest_on(second);
   advance(80);
-  // Moving and resizing, not hidden and shown again; the new picture fades in.
+  // To a window whose picture is at hand: moving and resizing, not hidden and shown
+  // again; the new picture fades in.
   ASSERT_TRUE(windows->preview().glide);
   EXPECT_TRUE(content()->gliding());
   EXPECT_TRUE(preview_window()->isVisible());

@@ -2,6 +2,7 @@
 // one screen of 640 points. Real monitors coming and going are in x11_monitors_test.
 #include "tovra/windows/panel_windows.h"
 
+#include <QApplication>
 #include <QWindow>
 
 #include "fake_desktop.h"
@@ -139,6 +140,50 @@ TEST_F(PanelWindowsTest, OverlayWindowsOpenHiddenLetThePointerThroughAndIgnoreCl
   settle();
   EXPECT_TRUE(state.target_window && state.ring_window);
   EXPECT_FALSE(state.ring_shown || state.target_shown);
+}
+
+// A window the window system refuses is reported on one line each; a panel's screen is
+// tried again at the next change, and the settings window at the next request.
+TEST_F(PanelWindowsTest, RefusedWindowsAreReportedAndTriedAgain) {
+  std::vector<std::string> lines;
+  tovra_core::set_diagnostic_sink([&](std::string_view line) { lines.emplace_back(line); });
+  tovra::windows::refused_window_titles() = {"Tovra", "Tovra Settings"};
+  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
+  settle();
+  windows->open_settings();
+  settle();
+  tovra::windows::refused_window_titles().clear();
+  tovra_core::set_diagnostic_sink({});
+  EXPECT_EQ(lines, (std::vector<std::string>{"tovra: panel window: the window system refused the window",
+                                             "tovra: settings window: the window system refused the window"}));
+  EXPECT_TRUE(windows->panels().empty());
+  EXPECT_TRUE(windows->opening().empty());
+  EXPECT_EQ(windows->settings_window(), nullptr);
+
+  windows->follow();
+  windows->open_settings();
+  settle();
+  EXPECT_EQ(windows->panels().size(), 1u);
+  EXPECT_NE(windows->settings_window(), nullptr);
+}
+
+TEST_F(PanelWindowsTest, DisposalClosesThePanelsThenThePreviewTargetRingAndSettings) {
+  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
+  settle();
+  windows->open_settings();
+  settle();
+  ASSERT_TRUE(windows->settings_window() && windows->preview().window);
+  std::vector<std::string> closed;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = dynamic_cast<tovra::windows::HostWindow*>(widget);
+    if (!window || window->closed()) continue;
+    QObject::connect(window, &QObject::destroyed, [&closed, title = window->windowTitle().toStdString()] {
+      closed.push_back(title);
+    });
+  }
+  windows.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(closed, (std::vector<std::string>{"Tovra", "Tovra Preview", "Tovra Target", "Tovra Ring", "Tovra Settings"}));
 }
 
 }  // namespace

@@ -106,17 +106,5 @@ TEST(RingPainter, ScalesIntoASmallerBox) {
   EXPECT_EQ(image.pixelColor(44, 1).alpha(), 0);              // beyond the scaled rim
 }
 
-TEST(RingPainter, RepaintsOnlyWhenZonesColoursOrSelectionChange) {
-  const RingPainter a = painter_with(Direction::Up);
-  EXPECT_FALSE(painter_with(Direction::Up).should_repaint(a));
-  EXPECT_TRUE(painter_with(Direction::Left).should_repaint(a));
-  RingPainter b = a;
-  b.ring_zones[3] = Zone::Fill;
-  EXPECT_TRUE(b.should_repaint(a));
-  b = a;
-  b.accent = on_accent;
-  EXPECT_TRUE(b.should_repaint(a));
-}
-
 }  // namespace
 }  // namespace tovra_test

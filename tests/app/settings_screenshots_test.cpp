@@ -92,18 +92,18 @@ TEST_F(SettingsScreenshots, EachDemoHalfwayAndAtTheEnd) {
       {"ring-do-nothing", Configuration::of(s, Demo::ring(Direction::DownRight), Scenario::Visible, false)},
   };
   window = new QWidget;
-  auto* preview = new DesktopPreview(app, demos[0].config, 0, window);
+  auto* preview = new DesktopPreview(demos[0].config, 0, window);
   window->resize(460, 340);
   preview->setGeometry(0, 0, 460, 340);
   window->show();
   std::uint64_t revision = 0;
   for (const auto& demo : demos) {
     preview->set(demo.config, QColor(0, 122, 255), tovra::theme::Argb::of(128, 0, 0, 0), ++revision);
-    loop.advance(milliseconds(1100));
+    preview->run_to(1100);
     settle();
     EXPECT_NEAR(preview->value(), 0.5, 1e-6);
     save(preview->canvas(), std::string("demo-") + demo.name + "-050");
-    loop.advance(milliseconds(1100));
+    preview->run_to(2200);
     settle();
     EXPECT_EQ(preview->value(), 1);
     const QImage end = save(preview->canvas(), std::string("demo-") + demo.name + "-100");
@@ -122,7 +122,7 @@ TEST_F(SettingsScreenshots, TheCanvasRepaintsOnlyWhatChanged) {
   tovra_core::settings::Settings s;
   window = new QWidget;
   auto* preview =
-      new DesktopPreview(app, Configuration::of(s, Demo::ring(Direction::Up), Scenario::Visible, false), 0, window);
+      new DesktopPreview(Configuration::of(s, Demo::ring(Direction::Up), Scenario::Visible, false), 0, window);
   preview->setGeometry(0, 0, 460, 340);
   window->resize(460, 340);
   window->show();
@@ -135,18 +135,18 @@ TEST_F(SettingsScreenshots, TheCanvasRepaintsOnlyWhatChanged) {
   const int paints = preview->canvas()->paints();
   // Until the release at 87 % only the pointer and the ring move: the desktop layer
   // (the window) is not drawn again.
-  for (int step = 0; step < 18; ++step) {
-    loop.advance(milliseconds(100));
+  for (int step = 1; step <= 18; ++step) {
+    preview->run_to(step * 100);
     settle();
   }
   EXPECT_GT(preview->canvas()->paints(), paints);
   EXPECT_EQ(preview->canvas()->desktop_draws(), desktop_draws);
   // After the end nothing changes, so nothing paints.
-  loop.advance(milliseconds(1000));
+  preview->run_to(2800);
   settle();
+  EXPECT_EQ(preview->clock().state(), QAbstractAnimation::Stopped);
   const int rested = preview->canvas()->paints();
   preview->refresh();
-  loop.advance(milliseconds(1000));
   settle();
   EXPECT_EQ(preview->canvas()->paints(), rested);
   EXPECT_GT(preview->canvas()->desktop_draws(), desktop_draws);

@@ -126,7 +126,7 @@ TEST_F(SettingsWindow, ChoosingAZoneStoresItReplaysThatDirectionAndShowsItOnTheC
   EXPECT_EQ(pages().illustration()->config().zone, Zone::RightHalf);
   // Playing from the start.
   EXPECT_EQ(pages().illustration()->value(), 0);
-  loop.advance(tovra_core::runtime::milliseconds(220));
+  pages().illustration()->run_to(220);
   EXPECT_NEAR(pages().illustration()->value(), 0.1, 1e-6);
   auto* cell = find<tovra::settings::DropDownButton>("direction:down-left");
   EXPECT_EQ(dynamic_cast<tovra::settings::preview::ZoneIcon*>(cell->findChild<QWidget*>("zone_icon"))->zone(), Zone::RightHalf);
@@ -240,7 +240,7 @@ TEST_F(SettingsWindow, PagesChooseTheirDemoAndTheScenarioReplaysThePreview) {
   EXPECT_EQ(pages().state().replays, 1u);
   EXPECT_TRUE(find<QRadioButton>("scenario:1")->isChecked());
   // It plays from the start: the window is still hidden early in the run.
-  loop.advance(tovra_core::runtime::milliseconds(660));
+  pages().illustration()->run_to(660);
   EXPECT_NEAR(pages().illustration()->value(), 0.3, 1e-6);
   EXPECT_EQ(pages().illustration()->canvas()->scene().desktop.opacity, 0);
   pages().select("nowhere");

@@ -4,13 +4,13 @@
 #include <QWidget>
 #include <chrono>
 
+#include "tovra/motion/glide.h"
 #include "tovra/panel/tile_widget.h"
 #include "x_app.h"
 
 namespace tovra_test {
 namespace {
 
-using tovra::panel::easing;
 using tovra::panel::Fade;
 using tovra::rows::Curve;
 
@@ -21,7 +21,7 @@ TEST(TileFade, RunsAlongItsCurveRetargetsFromTheValueOnScreenAndEndsOnTheTarget)
   const QColor fill = QColor::fromRgbF(0.2f, 0.4f, 0.6f, 1.0f);
   auto* fade = new Fade(clear, &tile);
 
-  fade->animate(fill, std::chrono::milliseconds(100), easing(Curve::EaseOutCubic));
+  fade->animate(fill, std::chrono::milliseconds(100), tovra::motion::easing(Curve::EaseOutCubic));
   ASSERT_TRUE(fade->running());
   fade->setCurrentTime(50);
   const QColor half = fade->value().value<QColor>();
@@ -29,14 +29,14 @@ TEST(TileFade, RunsAlongItsCurveRetargetsFromTheValueOnScreenAndEndsOnTheTarget)
   EXPECT_NEAR(half.alphaF(), 0.875, 1e-3);
   EXPECT_NEAR(half.blueF(), 0.6 * 0.875, 1e-3);
 
-  fade->animate(clear, std::chrono::milliseconds(100), easing(Curve::Linear));
+  fade->animate(clear, std::chrono::milliseconds(100), tovra::motion::easing(Curve::Linear));
   EXPECT_EQ(fade->value().value<QColor>(), half);
   fade->setCurrentTime(100);
   EXPECT_FALSE(fade->running());
   EXPECT_EQ(fade->value().value<QColor>(), clear);
 
   // At rest on the target, the same target starts nothing.
-  fade->animate(clear, std::chrono::milliseconds(100), easing(Curve::Linear));
+  fade->animate(clear, std::chrono::milliseconds(100), tovra::motion::easing(Curve::Linear));
   EXPECT_FALSE(fade->running());
 }
 

@@ -172,6 +172,8 @@ class Scene {
 
 class PreviewsTest : public ::testing::Test, public Scene {};
 
+bool timers_idle_of(const Previews& p) { return !p.show_timer && !p.hide_timer; }
+
 // --- When previews show, switch and hide -----------------------------------------------
 
 enum class Act { Rest, Leave, Dismiss, Press, Release, Check };
@@ -304,7 +306,10 @@ TEST(CaptureSize, ScalesByTheScreenAndCapsTheLongerSideAt8192) {
   const SizeCase cases[] = {
       {1000, 500, 2.0, {2000, 1000}},
       {12000, 6000, 2.0, {8192, 4096}},
+      {6000, 12000, 2.0, {4096, 8192}},
+      {4096, 100, 2.0, {8192, 200}},     // exactly at the cap: not scaled
       {500, 12000, 1.0, {341, 8192}},   // 341.33 rounds down
+      {10000, 3333, 1.0, {8192, 2730}},
       {100.25, 50.25, 2.0, {201, 101}},  // 200.5 and 100.5 round away from zero
       {0, 0, 2.0, {0, 0}},
       {-10, 30, 1.0, {0, 30}},
@@ -398,6 +403,40 @@ TEST_F(PreviewsTest, WithoutScreenRecordingAPreviewShowsButNothingIsCaptured) {
   EXPECT_EQ(notified, 1);
   EXPECT_TRUE(platform.listings.empty());
   EXPECT_TRUE(platform.captures.empty());
+}
+
+// A window that leaves the desktop's list while its preview shows (it was closed under
+// the pointer): the preview hides at once, the rest and its picture are dropped, and the
+// row reporting the pointer's leave later changes nothing.
+TEST_F(PreviewsTest, AWindowThatLeftTheListIsLetGoAtOnce) {
+  start();
+  act([](Previews& p, Previews::Cx& cx) {
+    p.targets = targets({1, 2});
+    p.captured(2, picture(), cx);
+  });
+  rest_on(window(1));
+  advance_to(400);
+  answer_captures();
+  ASSERT_EQ(shown(), 1u);
+  const auto gone = [](std::uint32_t id) { return [id](std::uint32_t listed) { return listed != id; }; };
+  const int before = notified;
+  advance_to(1000);
+  act([&](Previews& p, Previews::Cx& cx) { p.windows_listed(gone(1), cx); });
+  EXPECT_EQ(shown(), std::nullopt);
+  EXPECT_EQ(notified, before + 1);
+  EXPECT_TRUE(read([](const Previews& p) {
+    return !p.rest && !p.picture_of(1) && p.picture_of(2) && !p.refresh_timer && timers_idle_of(p);
+  }));
+  rest_on(std::nullopt);
+  advance_to(3000);
+  EXPECT_EQ(notified, before + 1);
+
+  // A rest on a window that goes before its show fires shows nothing.
+  rest_on(window(2));
+  advance_to(3100);
+  act([&](Previews& p, Previews::Cx& cx) { p.windows_listed(gone(2), cx); });
+  advance_to(4000);
+  EXPECT_EQ(shown(), std::nullopt);
 }
 
 TEST_F(PreviewsTest, TheCommandStateIsReadAtStartAndTheObserverGoesWithTheEntity) {

@@ -74,10 +74,12 @@ TEST(ThemeTest, FixedColoursOfLightAndDark) {
 TEST(ThemeTest, BothMotionTables) {
   const auto normal = Motion::of(false);
   EXPECT_EQ(normal, (Motion{milliseconds(100), milliseconds(100), milliseconds(80), milliseconds(140), milliseconds(50),
-                            milliseconds(180), milliseconds(220), milliseconds(180), false}));
+                            milliseconds(180), milliseconds(220), milliseconds(180), false, milliseconds(140),
+                            milliseconds(80), milliseconds(120), Curve::EaseInOut}));
+  // Reduced: no slide and no glide, every fade and highlight an even 120 ms.
   const auto reduced = Motion::of(true);
-  const auto even = milliseconds(120);
-  EXPECT_EQ(reduced, (Motion{milliseconds(0), milliseconds(0), even, even, even, even, even, even, true}));
+  const auto even = milliseconds(120), none = milliseconds(0);
+  EXPECT_EQ(reduced, (Motion{none, none, even, even, even, even, even, even, true, none, none, even, Curve::Linear}));
 }
 
 TEST(ThemeTest, TextUsesTheSystemFamilyWithTheGivenWeightColourAndSize) {

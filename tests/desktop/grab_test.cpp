@@ -170,6 +170,29 @@ TEST_F(GrabTest, MoveStaysInsideTheVisibleFrameOfTheScreenUnderThePointer) {
   EXPECT_EQ(frame(id), (Frame{other.x + other.width - 800, other.y + other.height - 600, 800, 600}));
 }
 
+TEST_F(GrabTest, AFullScreenWindowStartsNoHold) {
+  start_grab();
+  const auto id = open({100, 100, 800, 600});
+  point(300, 300);
+  press(ctrl | shift);
+  ASSERT_TRUE(hold());  // the same window out of full screen does
+  press(0);
+  mac.set_fullscreen(id, true);
+  loop.advance(ms(100));
+  loop.run_until_idle();
+  ASSERT_TRUE(read([&](const Desktop& d) {
+    for (const auto& entry : d.apps())
+      for (const auto& w : entry.windows)
+        if (w.id == id) return w.fullscreen;
+    return false;
+  }));
+  point(300, 310);
+  press(ctrl | shift);
+  EXPECT_FALSE(hold());
+  point(400, 400);
+  EXPECT_EQ(writes(), 0u);
+}
+
 struct ResizeCase {
   const char* what;
   ResizeCorner rule;
@@ -194,6 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
         ResizeCase{"bottom-right shrinks to the minimum", ResizeCorner::BottomRight, {200, 200}, {-100, -100},
                    {100, 100, 100, 100}},
         ResizeCase{"bottom-right grows", ResizeCorner::BottomRight, {200, 200}, {250, 230}, {100, 100, 400, 280}},
+        ResizeCase{"bottom-right stops at the visible frame's far edges", ResizeCorner::BottomRight, {200, 200},
+                   {1500, 1000}, {100, 100, 1340, 800}},
+        ResizeCase{"top-left stops at the visible frame's origin, the far corner stays", ResizeCorner::Nearest,
+                   {150, 150}, {-200, -200}, {0, 25, 450, 325}},
         ResizeCase{"nearest in the top-left quarter keeps the bottom-right corner", ResizeCorner::Nearest,
                    {150, 150}, {100, 120}, {50, 70, 400, 280}},
         ResizeCase{"nearest at the minimum keeps the bottom-right corner", ResizeCorner::Nearest, {150, 150},
@@ -289,6 +316,33 @@ TEST_P(KeepClearTest, ShrinksWindowsClearOfTheStripWithinThreeSeconds) {
   loop.advance(ms(3000));
   loop.run_until_idle();
   EXPECT_EQ(frame(id), c.expected) << c.what;
+}
+
+TEST_F(ClearingTest, KeepClearSkipsMinimizedAndOtherScreensWindows) {
+  mac.add_display({1440, 0, 1280, 800});
+  start_clearing(tovra_core::platform::Side::Right);
+  const auto minimized = open(visible);
+  mac.set_minimized(minimized, true);
+  // Over the first screen's strip, but its centre is on the second screen.
+  const auto other = open({1000, 100, 1000, 400});
+  loop.advance(ms(6100));
+  loop.run_until_idle();
+  EXPECT_EQ(frame(minimized), visible);
+  EXPECT_EQ(frame(other), (Frame{1000, 100, 1000, 400}));
+  EXPECT_EQ(writes(), 0u);
+}
+
+TEST_F(ClearingTest, KeepClearSkipsAFullScreenWindow) {
+  start_clearing(tovra_core::platform::Side::Right);
+  const auto id = open({0, 25, 1440, 875});
+  mac.set_fullscreen(id, true);
+  loop.advance(ms(100));
+  loop.run_until_idle();
+  const Frame full = frame(id);
+  loop.advance(ms(6100));
+  loop.run_until_idle();
+  EXPECT_EQ(frame(id), full);
+  EXPECT_EQ(writes(), 0u);
 }
 
 using tovra_core::platform::Side;

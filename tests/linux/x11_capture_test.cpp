@@ -1,5 +1,6 @@
 // Window pictures through Composite and MIT-SHM, with and without a compositor.
 #include "linux/support/x_fixture.h"
+#include "tovra_linux/x11/capture/capturer.h"
 
 namespace tovra_test {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(X11Capture, TakesTheWindowWithAndWithoutACompositorAndNothingWhenMinimise
 
   auto frame = x.frame(id).value();
   auto plain = capture(id);
-  ASSERT_TRUE(plain) << "no compositor: the backend redirects the frame itself";
+  ASSERT_TRUE(plain) << "no compositor: the backend redirected the frames itself";
   EXPECT_EQ(plain->width, std::uint32_t(frame[2]));
   EXPECT_EQ(plain->height, std::uint32_t(frame[3]));
   EXPECT_EQ(centre(*plain), (std::array<int, 4>{0, 0, 255, 255}));
@@ -101,6 +102,51 @@ TEST_F(X11Capture, TakesTheWindowWithAndWithoutACompositorAndNothingWhenMinimise
 
   client.kill_now();
   EXPECT_FALSE(capture(id)) << "a window that is gone";
+}
+
+// A client that paints only when exposed (no background, as GTK and Qt windows), half
+// covered by another. A capture must show the client's own colour where the other one
+// covers it: the capturer redirects the top-level windows when it starts, which exposes
+// the covered part to its client, and the client has repainted it long before a
+// capture. Redirected only at the capture itself, the fresh pixmap was a copy of the
+// screen, with the covering window's pixels in it.
+TEST_F(X11Capture, ACoveredWindowIsTakenWithItsOwnPixelsFromTheFirstCapture) {
+  backend.reset();  // its redirection ends with its connection
+  auto [painter, painted] = x.spawn_client(
+      {"--title", "painter", "--paint-on-expose", "--color", "ff0000", "--size", "300x200", "--pos", "40,40"});
+  ASSERT_TRUE(x.wait_for_title("painter"));
+  ASSERT_EQ(painter.read_line(), "exposed");
+  auto [cover, covering] = x.spawn_client({"--title", "cover", "--color", "0000ff", "--size", "300x200"});
+  ASSERT_TRUE(x.wait_for_title("cover"));
+  ASSERT_TRUE(x.wait_until([&] { return x.frame(covering[0]) && viewable(covering[0]); }));
+  // Over the painter's lower right part (the window manager placed it elsewhere).
+  const auto painter_frame = x.frame(painted[0]).value();
+  const int cover_x = painter_frame[0] + 150, cover_y = painter_frame[1] + 100;
+  x.run({"xdotool", "windowmove", std::to_string(covering[0]), std::to_string(cover_x), std::to_string(cover_y)});
+  ASSERT_TRUE(x.wait_until([&] {
+    const auto f = x.frame(covering[0]);
+    return f && (*f)[0] <= cover_x && (*f)[0] + 10 >= cover_x && (*f)[1] <= cover_y + 30 && (*f)[1] + 30 >= cover_y;
+  }));
+  while (painter.read_line(std::chrono::milliseconds(0))) {
+  }
+
+  tovra_linux::x11::Capturer capturer(x.display());
+  ASSERT_EQ(painter.read_line(std::chrono::seconds(5)), "exposed") << "the capturer redirected the windows at its start";
+
+  std::optional<std::optional<Taken>> answer;
+  auto [sender, task] = app.channel<Taken>([&](std::optional<Taken> t) { answer = std::move(t); });
+  const auto frame = x.frame(painted[0]).value();
+  capturer.capture(painted[0], 0, 0, std::move(sender));
+  ASSERT_TRUE(loop.run_until([&] { return answer.has_value(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(*answer && **answer);
+  const Picture& picture = ***answer;
+  // Inside the part the cover hides, 40 points in from its top-left corner.
+  const auto cover_frame = x.frame(covering[0]).value();
+  const int px = cover_frame[0] + 40 - frame[0], py = cover_frame[1] + 40 - frame[1];
+  ASSERT_LT(px, int(picture.width));
+  ASSERT_LT(py, int(picture.height));
+  const auto* pixel = picture.buffer->data() + picture.buffer->stride() * std::size_t(py) + std::size_t(px) * 4;
+  EXPECT_EQ((std::array<int, 3>{pixel[0], pixel[1], pixel[2]}), (std::array<int, 3>{0, 0, 255})) << "red, not the cover's blue";
 }
 
 TEST_F(X11Capture, APictureOutlivesTheBackendThatTookIt) {

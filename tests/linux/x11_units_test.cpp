@@ -176,10 +176,10 @@ TEST(X11Entries, ParsesTheMainGroupAndMatchesByClass) {
   std::ofstream(dir / "viewer.desktop") << "[Desktop Entry]\nName=Viewer\n";
   std::ofstream(dir / "sub" / "nested.desktop") << "[Desktop Entry]\nName=Nested\n";
   DesktopEntries entries({dir.string()});
-  EXPECT_EQ(entries.match("termthing", "TermThing")->id, "term-thing");
-  EXPECT_EQ(entries.match("viewer", "Viewer")->name, "Viewer");
+  EXPECT_EQ(entries.match("", "termthing", "TermThing")->id, "term-thing");
+  EXPECT_EQ(entries.match("", "viewer", "Viewer")->name, "Viewer");
   EXPECT_EQ(entries.find("sub-nested")->name, "Nested");
-  EXPECT_EQ(entries.match("unknown", "Unknown"), nullptr);
+  EXPECT_EQ(entries.match("", "unknown", "Unknown"), nullptr);
   std::filesystem::remove_all(dir);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/mac_sim.h"
+#include "tovra_core/previews/capture_size.h"
 #include "tovra_macos/capture/capture.h"
 
 namespace tovra_macos {
@@ -60,28 +61,12 @@ TEST_F(CaptureTest, TheStillCaptureIsConfiguredForOneSharpBgraPicture) {
   EXPECT_EQ(c.capture_resolution, 1);
 }
 
-TEST_F(CaptureTest, PixelSizesAreCappedAt8192OnTheLongerSide) {
-  struct Case {
-    double width, height, scale;
-    capture::PixelSize expected;
-  } cases[] = {
-      {12000, 6000, 2.0, {8192, 4096}},
-      {6000, 12000, 2.0, {4096, 8192}},
-      {800, 600, 2.0, {1600, 1200}},
-      {4096, 100, 2.0, {8192, 200}},
-      {333.3, 100, 1.0, {333, 100}},
-      {10000, 3333, 1.0, {8192, 2730}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(capture::pixel_size(c.width, c.height, c.scale), c.expected) << c.width << " x " << c.height;
-}
-
 TEST_F(CaptureTest, AHugeWindowIsRequestedAt8192By4096) {
   auto pid = launch("Wall");
   auto id = open(pid, "Huge", {0, 0, 12000, 6000});
   auto targets = list();
   sim.hold_capture_answers(true);
-  auto size = capture::pixel_size(12000, 6000, platform.screens().at(0).scale);
+  auto size = tovra_core::previews::capture_size(12000, 6000, platform.screens().at(0).scale);
   auto [sender, task] = app.channel<Taken>([](std::optional<Taken>) {});
   platform.capture_window(targets.at(id), size.width, size.height, std::move(sender));
   ASSERT_EQ(sim.capture_requests().size(), 1u);

@@ -11,7 +11,7 @@ Core Core::start(runtime::App& app, platform::Platform& platform) {
   core.settings = app.create<settings::Settings>(
       [&platform](runtime::Context<settings::Settings>&) { return settings::Settings::read(platform); });
   core._clearing = clearing::Clearing::start(app, core.desktop, core.settings);
-  core.previews = previews::Previews::start(app, platform, core.permissions, core.settings);
+  core.previews = previews::Previews::start(app, platform, core.permissions, core.settings, core.desktop);
   core.grab = grab::Grab::start(app, platform, core.desktop, core.settings);
   core.updates = updates::Updates::start(app, platform);
   return core;

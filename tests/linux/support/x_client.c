@@ -3,7 +3,11 @@
  * It prints each window id in decimal, then "ready", and runs until it is killed or its
  * last window is closed through WM_DELETE_WINDOW.
  *
- * Options: --title T  --class C  --size WxH  --pos X,Y  --color RRGGBB  --count N
+ * Options: --title T  --class C  --instance I (WM_CLASS instance; the class by default)
+ *          --size WxH  --pos X,Y  --color RRGGBB  --count N
+ *          --gtk-app-id ID (_GTK_APPLICATION_ID, as GApplications set it)
+ *          --paint-on-expose (no background: the colour is painted on every Expose,
+ *            after which "exposed" is printed once the server has drawn it)
  *          --dock-top N (a dock along the top edge reserving N pixels)
  *          --lying-icon (an _NET_WM_ICON whose sizes claim more data than there is)
  *          --raw-title (a WM_NAME that is not valid UTF-8, and no _NET_WM_NAME)
@@ -65,6 +69,9 @@ static void set_hints_icon(xcb_connection_t* c, xcb_screen_t* screen, xcb_window
 int main(int argc, char** argv) {
   const char* title = "tovra test window";
   const char* klass = "tovra-x-client";
+  const char* instance = NULL;
+  const char* gtk_app_id = NULL;
+  int paint_on_expose = 0;
   unsigned width = 300, height = 200, count = 1, dock_top = 0, color = 0x3366cc;
   int hints_bitmap = 0, hints_pixmap = 0;
   unsigned hints_color = 0;
@@ -77,6 +84,9 @@ int main(int argc, char** argv) {
     const char* v = i + 1 < argc ? argv[i + 1] : "";
     if (!strcmp(a, "--title")) title = v, ++i;
     else if (!strcmp(a, "--class")) klass = v, ++i;
+    else if (!strcmp(a, "--instance")) instance = v, ++i;
+    else if (!strcmp(a, "--gtk-app-id")) gtk_app_id = v, ++i;
+    else if (!strcmp(a, "--paint-on-expose")) paint_on_expose = 1;
     else if (!strcmp(a, "--size")) sscanf(v, "%ux%u", &width, &height), ++i;
     else if (!strcmp(a, "--pos")) sscanf(v, "%d,%d", &x, &y), ++i;
     else if (!strcmp(a, "--color")) color = (unsigned)strtoul(v, NULL, 16), ++i;
@@ -114,11 +124,17 @@ int main(int argc, char** argv) {
   for (unsigned n = 0; n < count; ++n) {
     xcb_window_t w = xcb_generate_id(c);
     uint32_t values[3] = {color, (uint32_t)override_redirect, XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const uint32_t no_background[2] = {values[1], values[2]};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, (int16_t)x, (int16_t)y, (uint16_t)width,
                       (uint16_t)height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+                      (paint_on_expose ? 0 : XCB_CW_BACK_PIXEL) | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                      paint_on_expose ? no_background : values);
     char class_value[256];
-    int class_length = snprintf(class_value, sizeof class_value, "%s%c%s", klass, 0, klass) + 1;
+    int class_length = snprintf(class_value, sizeof class_value, "%s%c%s", instance ? instance : klass, 0, klass) + 1;
+    if (gtk_app_id) {
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom(c, "_GTK_APPLICATION_ID"), utf8, 8,
+                          (uint32_t)strlen(gtk_app_id), gtk_app_id);
+    }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, (uint32_t)class_length,
                         class_value);
     if (raw_title) {
@@ -175,7 +191,13 @@ int main(int argc, char** argv) {
 
   xcb_generic_event_t* e;
   while ((e = xcb_wait_for_event(c))) {
-    if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+    if ((e->response_type & 0x7f) == XCB_EXPOSE && paint_on_expose && ((xcb_expose_event_t*)e)->count == 0) {
+      fill(c, ((xcb_expose_event_t*)e)->window, color, 0, 0, (uint16_t)width, (uint16_t)height);
+      /* A round trip: the fill is drawn before anyone reads "exposed". */
+      free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), NULL));
+      printf("exposed\n");
+      fflush(stdout);
+    } else if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
       xcb_client_message_event_t* m = (xcb_client_message_event_t*)e;
       if (m->type == protocols && m->data.data32[0] == delete_window) {
         xcb_destroy_window(c, m->window);

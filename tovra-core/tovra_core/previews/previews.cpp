@@ -1,6 +1,7 @@
 #include "tovra_core/previews/previews.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "tovra_core/previews/capture_size.h"
@@ -16,6 +17,15 @@ namespace {
 PreviewTrigger trigger_of(const Previews& p, runtime::App& app) {
   if (!p.settings) return PreviewTrigger::Hover;
   return app.read(p.settings, [](const settings::Settings& s) { return s.preview_trigger; });
+}
+
+// The ids of every window the desktop lists.
+std::unordered_set<std::uint32_t> listed_ids(const desktop::Desktop& desktop) {
+  std::unordered_set<std::uint32_t> ids;
+  for (const auto& entry : desktop.apps()) {
+    for (const auto& window : entry.windows) ids.insert(window.id);
+  }
+  return ids;
 }
 
 bool may_capture(const Previews& p, runtime::App& app) {
@@ -34,7 +44,8 @@ runtime::Timer schedule(runtime::App& app, const runtime::Handle<Previews>& prev
 
 runtime::Handle<Previews> Previews::start(runtime::App& app, platform::Platform& platform,
                                           runtime::Handle<permissions::Permissions> permissions,
-                                          runtime::Handle<settings::Settings> settings) {
+                                          runtime::Handle<settings::Settings> settings,
+                                          runtime::Handle<desktop::Desktop> desktop) {
   return app.create<Previews>([&](Cx& cx) {
     Previews p(platform);
     p.permissions = std::move(permissions);
@@ -48,6 +59,21 @@ runtime::Handle<Previews> Previews::start(runtime::App& app, platform::Platform&
         }
       });
     });
+    if (desktop) {
+      // Runs after the desktop's update, never inside one; reads the list only while
+      // there is something to let go.
+      p.desktop_changed = app.observe(desktop, [&app, weak = cx.weak(), desktop = desktop.downgrade()] {
+        auto strong = weak.upgrade();
+        auto model = desktop.upgrade();
+        if (!strong || !model) return;
+        const bool holds = app.read(*strong, [](const Previews& p) { return p.rest || p.shown || !p.pictures.empty(); });
+        if (!holds) return;
+        const auto ids = app.read(*model, [](const desktop::Desktop& d) { return listed_ids(d); });
+        app.update(*strong, [&ids](Previews& p, Cx& cx) {
+          p.windows_listed([&ids](std::uint32_t id) { return ids.count(id) > 0; }, cx);
+        });
+      });
+    }
     return p;
   });
 }
@@ -186,6 +212,23 @@ void Previews::keep() {
     });
     pictures.erase(oldest);
   }
+}
+
+void Previews::windows_listed(const std::function<bool(std::uint32_t)>& listed, Cx& cx) {
+  if (rest && !listed(rest->window.id)) {
+    rest.reset();
+    // A pending show is always for the rest it was armed with.
+    show_timer.reset();
+  }
+  bool changed = false;
+  if (shown && !listed(shown->window.id)) {
+    hide_timer.reset();
+    shown.reset();
+    refresh_timer.reset();
+    changed = true;
+  }
+  changed |= std::erase_if(pictures, [&](const auto& entry) { return !listed(entry.first); }) > 0;
+  if (changed) cx.notify();
 }
 
 const Preview* Previews::picture_of(std::uint32_t window_id) const {

@@ -7,6 +7,8 @@
 // enough with the Hover trigger, while the CommandKey trigger also needs the Command
 // key held. Pictures are captured through the Platform only while Screen Recording is
 // granted, cached (at most 20, the oldest evicted) and refreshed every 2 s while shown.
+// A window that leaves the desktop model's list is let go at once: its preview hides
+// and its picture is dropped.
 // Everything runs on the main thread inside updates of the entity; every change of
 // `shown` and every new picture notifies.
 #include <cstddef>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <set>
 
+#include "tovra_core/desktop/desktop.h"
 #include "tovra_core/permissions/permissions.h"
 #include "tovra_core/platform/platform.h"
 #include "tovra_core/previews/rest.h"
@@ -45,10 +48,12 @@ class Previews {
 
   // Creates the entity: a modifier observer whose handler queues `command_changed` on
   // the main thread, `command_held` as the Platform reads it now, and everything else
-  // empty. Takes no picture and arms no timer. The platform must outlive the entity.
+  // empty. Takes no picture and arms no timer. With a `desktop`, follows its window list
+  // (see `windows_listed`). The platform must outlive the entity.
   static runtime::Handle<Previews> start(runtime::App& app, platform::Platform& platform,
                                          runtime::Handle<permissions::Permissions> permissions,
-                                         runtime::Handle<settings::Settings> settings);
+                                         runtime::Handle<settings::Settings> settings,
+                                         runtime::Handle<desktop::Desktop> desktop = {});
 
   // --- Fields (read by views; changed only by the operations below) -----------------
   std::optional<runtime::Timer> show_timer;     // a pending show
@@ -65,6 +70,7 @@ class Previews {
   std::set<std::uint32_t> pending;              // windows with a capture in flight
   bool command_held = false;
   bool listing = false;                         // a listing is in flight
+  runtime::Subscription desktop_changed;        // the desktop model's window list
 
   // --- Operations ---------------------------------------------------------------------
   // The pointer entered a window row (a rest) or left it (none). Stores the rest; with
@@ -76,6 +82,11 @@ class Previews {
   // The Command key's state changed (or another modifier did). Under the CommandKey
   // trigger, considers the current rest while held and no rest otherwise.
   void command_changed(bool held, Cx& cx);
+  // The desktop model's window list changed; `listed` says whether a window id is still
+  // in it. A rest on a window that left it is dropped with its pending show; a shown
+  // preview of such a window hides at once, without the 160 ms delay; the pictures of
+  // windows that left are dropped. Notifies only when `shown` or a picture changed.
+  void windows_listed(const std::function<bool(std::uint32_t)>& listed, Cx& cx);
   // The cached picture of the window; null when there is none.
   const Preview* picture_of(std::uint32_t window_id) const;
 

@@ -38,17 +38,6 @@ void answer(Slot<T>& slot, T value) {
 }
 }  // namespace
 
-PixelSize pixel_size(double width, double height, double scale) {
-  double w = std::max(0.0, width * scale);
-  double h = std::max(0.0, height * scale);
-  double longer = std::max(w, h);
-  if (longer > max_side) {
-    w = w * max_side / longer;
-    h = h * max_side / longer;
-  }
-  return PixelSize{std::uint32_t(std::lround(w)), std::uint32_t(std::lround(h))};
-}
-
 system::ScStreamConfiguration configuration(std::uint32_t width, std::uint32_t height) {
   system::ScStreamConfiguration c;
   c.width = width;

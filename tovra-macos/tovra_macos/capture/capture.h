@@ -19,19 +19,7 @@ using tovra_core::runtime::Sender;
 
 // "BGRA" as a four-character code.
 inline constexpr std::uint32_t pixel_format_bgra = 0x42475241;
-// The longest side of a requested picture, in pixels.
-inline constexpr double max_side = 8192;
 inline constexpr std::int64_t capture_resolution_best = 1;
-
-struct PixelSize {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
-// The pixel size to request for a window of the given size in points on a screen of
-// the given scale: points times scale, scaled down so that the longer side is at most
-// 8192 pixels, rounded.
-PixelSize pixel_size(double width, double height, double scale);
 
 // Lists the capturable windows by window id (a later entry with the same id wins); an
 // empty map when the service gives no content.

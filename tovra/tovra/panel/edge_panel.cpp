@@ -1,6 +1,5 @@
 #include "tovra/panel/edge_panel.h"
 
-#include <QEasingCurve>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,6 +8,7 @@
 #include <chrono>
 
 #include "tovra/menus/menus.h"
+#include "tovra/motion/glide.h"
 #include "tovra/overlay/overlay.h"
 #include "tovra/permission/permission_view.h"
 #include "tovra/rows/rows.h"
@@ -40,9 +40,8 @@ std::string space_key(const tovra_core::platform::Space& space) { return "space:
 }  // namespace
 
 SlideTimes slide_times(const Model& model) {
-  const bool reduced = model.app->read(model.appearance, [](const Appearance& a) { return a.reduces_motion; });
-  const auto motion = theme::Motion::of(reduced);
-  return SlideTimes{motion.slide_out, motion.slide_in};
+  const auto table = motion::motion_of(model);
+  return SlideTimes{table.slide_out, table.slide_in};
 }
 
 theme::Brightness brightness_of(const QWidget* widget) {
@@ -156,8 +155,22 @@ EdgePanel::EdgePanel(Model model, std::uint32_t display_id, QWidget* host)
 
 EdgePanel::~EdgePanel() {
   *alive_ = false;
+  // A panel that goes while open (its monitor was removed, the side changed) takes the
+  // preview of its rows with it: its rows never report the pointer leaving them.
+  // Posted with a weak handle: at exit the work may never run, and must not keep the
+  // entity past the App.
+  if (state_ && state_->open() && model_.previews) {
+    model_.app->post([app = model_.app, weak = model_.previews.downgrade()] {
+      const auto previews = weak.upgrade();
+      if (!previews) return;
+      app->update(*previews, [](tovra_core::previews::Previews& p, tovra_core::previews::Previews::Cx& cx) {
+        p.rest_on(std::nullopt, cx);
+        p.dismiss(cx);
+      });
+    });
+  }
   subscriptions_.clear();
-  if (frame_animation_) frame_animation_->stop();
+  motion::stop_glide(host_);
   state_.reset();
 }
 
@@ -296,24 +309,10 @@ bool EdgePanel::eventFilter(QObject* watched, QEvent* event) {
 
 void EdgePanel::set_frame(const Frame& rect, std::optional<Duration> animation) {
   const QRect target(qRound(rect.x), qRound(rect.y), qRound(rect.width), qRound(rect.height));
-  if (frame_animation_) frame_animation_->stop();
   // The window keeps its own stacking (see WindowAttributes::above_full_screen): every
   // change of shape puts it back on top of what was raised since.
   x11::raise(host_->windowHandle());
-  if (!animation) {
-    host_->setGeometry(target);
-    return;
-  }
-  auto* run = new QPropertyAnimation(host_, "geometry", this);
-  // The window system's ease-in-ease-out: a cubic Bézier through (0.42, 0) and (0.58, 1).
-  QEasingCurve curve(QEasingCurve::BezierSpline);
-  curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-  run->setEasingCurve(curve);
-  run->setDuration(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*animation).count()));
-  run->setStartValue(host_->geometry());
-  run->setEndValue(target);
-  frame_animation_ = run;
-  run->start(QAbstractAnimation::DeleteWhenStopped);
+  motion::glide(host_, target, animation.value_or(Duration::zero()), motion::motion_of(model_).glide);
 }
 
 void EdgePanel::set_alpha(double alpha) { overlay::set_alpha(host_, alpha); }

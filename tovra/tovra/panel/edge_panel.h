@@ -32,7 +32,8 @@ theme::Brightness brightness_of(const QWidget* widget);
 
 class EdgePanel final : public QWidget, private PanelWindow {
  public:
-  // Fills `host` (the panel window) and starts following the entities.
+  // Fills `host` (the panel window) and starts following the entities. Going while
+  // open, it reports that the pointer rests on no row and dismisses the preview.
   EdgePanel(Model model, std::uint32_t display_id, QWidget* host);
   ~EdgePanel() override;
 
@@ -69,7 +70,6 @@ class EdgePanel final : public QWidget, private PanelWindow {
   QWidget* content_ = nullptr;
   QWidget* permission_view_ = nullptr;
   std::vector<TileWidget*> tiles_;
-  QPointer<QPropertyAnimation> frame_animation_;
   std::vector<tovra_core::runtime::Subscription> subscriptions_;
   bool rebuild_pending_ = false;
   // Cleared when the panel goes, so pointer work posted before then does nothing.

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tovra/icon_font.h"
+#include "tovra/motion/glide.h"
 #include "tovra/theme/text_style.h"
 
 namespace tovra::panel {
@@ -68,18 +69,6 @@ QColor mix(const QColor& from, const QColor& to, qreal t) {
 const QColor clear = QColor::fromRgbF(0, 0, 0, 0);
 
 }  // namespace
-
-QEasingCurve easing(Curve curve) {
-  switch (curve) {
-    case Curve::Linear:
-      return QEasingCurve(QEasingCurve::Linear);
-    case Curve::EaseOutCubic:
-      return QEasingCurve(QEasingCurve::OutCubic);
-    case Curve::EaseInOutCubic:
-      return QEasingCurve(QEasingCurve::InOutCubic);
-  }
-  return QEasingCurve(QEasingCurve::Linear);
-}
 
 Fade::Fade(const QVariant& value, QWidget* widget) : QVariantAnimation(widget), target_(value) {
   QObject::connect(this, &QVariantAnimation::valueChanged, widget, [widget] { widget->update(); });
@@ -161,7 +150,7 @@ void TileWidget::apply(bool animate) {
   ++content_changes_;
   auto move = [animate](Fade* fade, const QVariant& target, tovra_core::runtime::Duration duration, Curve curve) {
     if (animate) {
-      fade->animate(target, ms(duration), easing(curve));
+      fade->animate(target, ms(duration), motion::easing(curve));
     } else {
       fade->set(target);
     }
@@ -173,7 +162,7 @@ void TileWidget::apply(bool animate) {
     const auto& m = *tile_.icon.marker;
     const MarkerColors colors{to_qcolor(m.fill), to_qcolor(m.border), to_qcolor(m.text_color)};
     if (animate && built_) {
-      marker_->animate(QVariant::fromValue(colors), ms(m.duration), easing(m.curve));
+      marker_->animate(QVariant::fromValue(colors), ms(m.duration), motion::easing(m.curve));
     } else {
       marker_->set(QVariant::fromValue(colors));
     }

@@ -58,8 +58,6 @@ class Fade final : public QVariantAnimation {
   QVariant target_;
 };
 
-// The Qt easing curve of a tile curve.
-QEasingCurve easing(rows::Curve curve);
 
 class TileWidget final : public QWidget {
  public:

@@ -5,9 +5,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
+#include "tovra/motion/glide.h"
 #include "tovra/theme/design.h"
 #include "tovra_core/previews/previews.h"
 
@@ -69,14 +71,15 @@ QRectF fitted(QSizeF picture, const QRectF& outer, const QRectF& inner) {
 // A coordinate moved to the nearest device pixel.
 double on_pixel(double value, double pixel_ratio) { return std::round(value * pixel_ratio) / pixel_ratio; }
 
-QFont title_font() {
+}  // namespace
+
+QFont PreviewContent::title_font() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPointSizeF(title_size);
+  // Points are logical pixels, as for every other text of the program.
+  font.setPixelSize(static_cast<int>(title_size + 0.5));
   font.setWeight(static_cast<QFont::Weight>(title_weight));
   return font;
 }
-
-}  // namespace
 
 PreviewContent::PreviewContent(Model model, QWidget* host) : QWidget(host), model_(std::move(model)) {
   setObjectName(QStringLiteral("tovra_preview_content"));
@@ -87,7 +90,6 @@ PreviewContent::PreviewContent(Model model, QWidget* host) : QWidget(host), mode
 
   fade_animation_.setStartValue(0.0);
   fade_animation_.setEndValue(1.0);
-  fade_animation_.setDuration(fade_ms);
   QObject::connect(&fade_animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
     fade_ = value.toDouble();
     update();
@@ -131,6 +133,9 @@ void PreviewContent::rebuild() {
         drawn_ = Drawn{title, pixels, taken_at, *window_id, std::move(image)};
         if (other_window) {
           fade_animation_.stop();
+          const auto table = motion::motion_of(model_);
+          fade_animation_.setDuration(static_cast<int>(
+              std::chrono::ceil<std::chrono::milliseconds>(table.preview_fade).count()));
           fade_ = 0.0;
           fade_animation_.start();
         }
@@ -138,6 +143,10 @@ void PreviewContent::rebuild() {
     } else {
       drawn_->title = title;
     }
+  } else if (window_id) {
+    // The shown window has no picture yet: nothing of another window is drawn, and its
+    // first picture fades in.
+    drawn_.reset();
   }
   update();
 }

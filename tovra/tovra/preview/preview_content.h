@@ -6,8 +6,9 @@
 // that memory, holding the picture until the image is dropped, so no pixel is copied on
 // the main thread. It is imported only when the window or its picture changed; a
 // repaint of the fade reuses it. Changing to another window fades the new picture in
-// over 120 ms; a new picture of the same window replaces the old one without a fade.
-// When nothing is shown the last drawing stays (the window is hidden by then).
+// (the motion table's preview fade); a new picture of the same window replaces the old one without a fade.
+// When nothing is shown the last drawing stays (the window is hidden by then); a shown
+// window without a picture drops it, so no other window's picture is ever drawn.
 #include <QImage>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -19,8 +20,6 @@
 
 namespace tovra::preview {
 
-// The fade of a new window's picture.
-inline constexpr int fade_ms = 120;
 // The frame around the picture.
 inline constexpr double border_width = 2;
 inline constexpr double corner_radius = 10;
@@ -55,6 +54,8 @@ class PreviewContent final : public QWidget {
   void set_gliding(bool gliding);
   bool gliding() const { return gliding_; }
 
+  // The title label's font: the desktop's general font at 12 logical pixels, weight 500.
+  static QFont title_font();
   // For the tests and the benchmark.
   std::optional<std::uint32_t> drawn_window() const;
   QString drawn_title() const;

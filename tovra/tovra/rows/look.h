@@ -23,8 +23,8 @@ struct Look {
 // The visual state an interactive tile reports: 0 rest, 1 hover, 2 pressed.
 enum class VisualState : unsigned char { Rest = 0, Hover = 1, Pressed = 2 };
 
-// The timing curve of a tile animation.
-enum class Curve : unsigned char { Linear, EaseOutCubic, EaseInOutCubic };
+// The timing curve of a tile animation (of the motion table).
+using Curve = theme::Curve;
 
 // A colour reached over a duration along a curve.
 struct Transition {

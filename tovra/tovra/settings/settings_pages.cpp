@@ -271,7 +271,7 @@ void SettingsPages::rebuild() {
     const bool reduced = model_.app->read(model_.appearance, [](const Appearance& a) { return a.reduces_motion; });
     const auto config = preview::Configuration::of(settings, state_.demo, state_.scenario, reduced);
     // A new illustration shows its first frame and waits for a change or a replay.
-    if (!preview_) preview_ = new preview::DesktopPreview(*model_.app, config, state_.replays, this);
+    if (!preview_) preview_ = new preview::DesktopPreview(config, state_.replays, this);
     preview_->set(config, qcolor(palette.accent), palette.secondary_label, state_.replays);
     auto* split = new AdaptiveBox(body, preview_, illustration_stack_below, content_padding, content_padding, true);
     split->setObjectName(QStringLiteral("illustration_split"));

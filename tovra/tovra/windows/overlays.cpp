@@ -1,9 +1,9 @@
 #include "tovra/windows/overlays.h"
 
-#include <QPropertyAnimation>
 #include <QWindow>
 #include <cmath>
 
+#include "tovra/motion/glide.h"
 #include "tovra/overlay/overlay.h"
 #include "tovra/ring/ring_content.h"
 #include "tovra/target/target_content.h"
@@ -18,31 +18,12 @@ using tovra_core::platform::Point;
 
 namespace {
 
-constexpr const char* glide_animation = "tovra_glide";
-
 QRect rect_of(const Frame& f) {
   return QRect(static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)),
                static_cast<int>(std::lround(f.width)), static_cast<int>(std::lround(f.height)));
 }
 
 bool usable(const QPointer<HostWindow>& window) { return window && !window->closed() && window->windowHandle(); }
-
-void stop_glide(HostWindow* window) {
-  if (auto* running = window->findChild<QPropertyAnimation*>(glide_animation, Qt::FindDirectChildrenOnly)) {
-    running->stop();
-    delete running;
-  }
-}
-
-void glide(HostWindow* window, const QRect& to) {
-  stop_glide(window);
-  auto* animation = new QPropertyAnimation(window, "geometry", window);
-  animation->setObjectName(glide_animation);
-  animation->setDuration(target_glide_ms);
-  animation->setStartValue(window->geometry());
-  animation->setEndValue(to);
-  animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
 
 }  // namespace
 
@@ -64,16 +45,17 @@ void follow_hold(OverlayState& state, const Model& model) {
     HostWindow* window = state.target_window;
     if (target) {
       if (!state.target_shown) {
-        stop_glide(window);
+        motion::stop_glide(window);
         window->setGeometry(rect_of(*target));
         overlay::order_front(window);
       } else if (target != state.last_target) {
-        glide(window, rect_of(*target));
+        const auto table = motion::motion_of(model);
+        motion::glide(window, rect_of(*target), table.target_glide, table.glide);
       }
       state.target_shown = true;
       state.last_target = target;
     } else if (state.target_shown) {
-      stop_glide(window);
+      motion::stop_glide(window);
       overlay::order_out(window);
       state.target_shown = false;
     }

@@ -27,8 +27,6 @@ inline constexpr QSize target_size{400, 300};
 inline constexpr QSize ring_size{220, 220};
 // Half the ring window's side: the ring is centred on the press point.
 inline constexpr double ring_half = 110;
-// How long the target glides from one frame to the next, in milliseconds.
-inline constexpr int target_glide_ms = 80;
 
 // What the window host keeps of the overlays.
 struct OverlayState {
@@ -41,8 +39,9 @@ struct OverlayState {
 
 // Shows, moves and hides the overlays for the grab now. The ring is placed once per
 // hold, centred on its start pointer, and brought to the front on every change; the
-// target is placed at once when it appears, glides over 80 ms when the frame changes
-// and is left alone when it does not. Windows that are absent or closed are skipped.
+// target is placed at once when it appears, glides when the frame changes (the motion
+// table's target glide: 80 ms, none with reduced motion) and is left alone when it does
+// not. Windows that are absent or closed are skipped.
 void follow_hold(OverlayState& state, const Model& model);
 
 class Overlays {

@@ -29,11 +29,13 @@ PanelWindows::~PanelWindows() {
   settings_requested_ = {};
   previews_changed_ = {};
   requests_.clear();
-  overlays_.reset();
+  // Panels first, then the preview, the target and ring overlays, and the settings
+  // window last.
   for (auto& panel : panels_) {
     if (panel.window) panel.window->close_now();
   }
   close_preview(preview_);
+  overlays_.reset();
   if (settings_window_) settings_window_->close_now();
 }
 

@@ -36,7 +36,8 @@ class PanelWindows {
   // Opens the panel windows for the screens, requests the preview window and follows
   // the previews, and subscribes to settings-window requests.
   PanelWindows(Model model, std::vector<Screen> screens, Side side);
-  // Closes every window it opened.
+  // Closes every window it opened: the panels, then the preview, the target and ring
+  // overlays, and the settings window.
   ~PanelWindows();
   PanelWindows(const PanelWindows&) = delete;
   PanelWindows& operator=(const PanelWindows&) = delete;

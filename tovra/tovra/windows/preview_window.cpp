@@ -1,11 +1,10 @@
 #include "tovra/windows/preview_window.h"
 
-#include <QEasingCurve>
 #include <QTimer>
 #include <QWindow>
-#include <chrono>
 
 #include "tovra/backdrop/backdrop.h"
+#include "tovra/motion/glide.h"
 #include "tovra/overlay/overlay.h"
 #include "tovra/preview/preview_content.h"
 #include "tovra_core/previews/previews.h"
@@ -17,20 +16,9 @@ using tovra_core::previews::Previews;
 
 namespace {
 
-// The window system's ease-in-ease-out: a cubic Bézier through (0.42, 0) and (0.58, 1).
-QEasingCurve ease_in_out() {
-  QEasingCurve curve(QEasingCurve::BezierSpline);
-  curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-  return curve;
-}
-
 QRect rect_of(const tovra_core::platform::Frame& frame) {
   const int left = qRound(frame.x), top = qRound(frame.y);
   return QRect(QPoint(left, top), QPoint(qRound(frame.x + frame.width) - 1, qRound(frame.y + frame.height) - 1));
-}
-
-void stop_glide(PreviewWindow& preview) {
-  if (preview.glide) preview.glide->stop();
 }
 
 }  // namespace
@@ -70,41 +58,38 @@ void follow_preview(const Model& model, PreviewWindow& preview) {
     has_picture = p.picture_of(p.shown->window.id) != nullptr;
   });
 
-  if (!target) {
+  // A preview shows the window the pointer rests on or nothing: a shown window without
+  // a picture (minimized, on another desktop, not captured yet) hides the window rather
+  // than leave another window's picture up. Its picture's arrival shows it.
+  if (!target || !has_picture) {
     if (preview.placed) {
-      stop_glide(preview);
+      motion::stop_glide(window);
       overlay::order_out(window);
       preview.placed.reset();
     }
     return;
   }
-  if (!has_picture) return;
   if (preview.placed) {
     if (*target == *preview.placed) return;
-    stop_glide(preview);
-    auto* glide = new QPropertyAnimation(window, "geometry", window);
-    glide->setEasingCurve(ease_in_out());
-    glide->setDuration(preview_glide_ms);
-    glide->setStartValue(window->geometry());
-    glide->setEndValue(*target);
-    preview.glide = glide;
+    const auto table = motion::motion_of(model);
+    preview.glide = motion::glide(window, *target, table.preview_glide, table.glide);
     preview.placed = target;
-    if (auto* content = preview::PreviewContent::of(window)) {
+    auto* content = preview::PreviewContent::of(window);
+    if (content && preview.glide) {
       content->set_gliding(true);
       // The animation deletes itself however it stops.
-      QObject::connect(glide, &QObject::destroyed, content, [content] { content->set_gliding(false); });
+      QObject::connect(preview.glide, &QObject::destroyed, content, [content] { content->set_gliding(false); });
     }
-    glide->start(QAbstractAnimation::DeleteWhenStopped);
     return;
   }
-  stop_glide(preview);
+  motion::stop_glide(window);
   window->setGeometry(*target);
   preview.placed = target;
   // The content draws the new picture in this turn; the window fades in once it has.
-  QTimer::singleShot(0, window, [&preview, window, expected = *target] {
+  QTimer::singleShot(0, window, [&preview, window, expected = *target, fade = motion::motion_of(model).preview_fade] {
     // A closed window's host may be gone already.
     if (window->closed() || preview.window != window || preview.placed != expected) return;
-    overlay::fade_in(window, std::chrono::milliseconds(preview_fade_ms));
+    overlay::fade_in(window, fade);
     // Shown in front: the panels must stay above it.
     overlay::stack_below_pop_ups(window);
   });
@@ -112,7 +97,7 @@ void follow_preview(const Model& model, PreviewWindow& preview) {
 
 void close_preview(PreviewWindow& preview) {
   preview.request = {};
-  stop_glide(preview);
+  motion::stop_glide(preview.window);
   if (preview.window) preview.window->close_now();
   preview.window = nullptr;
   preview.placed.reset();

@@ -19,10 +19,6 @@ namespace tovra::windows {
 inline constexpr const char* preview_title = "Tovra Preview";
 inline constexpr QSize preview_initial_size{400, 300};
 inline constexpr double preview_backdrop_radius = 10;
-// Moving from one shown window to another glides over this long.
-inline constexpr int preview_glide_ms = 140;
-// A newly shown preview fades in over this long.
-inline constexpr int preview_fade_ms = 120;
 // The preview window's attributes: no frame, never activated, on every desktop, no
 // shadow, hidden at creation, above ordinary windows, transparent.
 inline constexpr WindowAttributes preview_attributes{false, false, false, true, false, false, true, true};
@@ -43,12 +39,11 @@ struct PreviewWindow {
 void open_preview(const Model& model, PreviewWindow& preview);
 
 // Brings the window in line with the Previews entity:
-// - nothing shown: hides a shown window;
-// - shown and placed: glides to the window's frame over 140 ms when the frame differs and
-//   there is a picture;
-// - shown and hidden: with a picture, puts the window at the frame at once and fades it
-//   in over 120 ms on the next turn, if it is still placed there; without a picture it
-//   waits for the picture's notification.
+// - nothing shown, or a shown window without a picture: hides a shown window;
+// - shown and placed: glides to the window's frame when it differs (the motion table's
+//   preview glide: 140 ms, none with reduced motion);
+// - shown and hidden: puts the window at the frame at once and fades it in on the next
+//   turn (the preview fade, 120 ms), if it is still placed there.
 // Does nothing before the window has opened.
 void follow_preview(const Model& model, PreviewWindow& preview);
 

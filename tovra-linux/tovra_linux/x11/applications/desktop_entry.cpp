@@ -127,13 +127,25 @@ DesktopEntries::DesktopEntries(const std::vector<std::string>& folders, const st
   }
 }
 
-const DesktopEntry* DesktopEntries::match(const std::string& instance, const std::string& class_name) const {
-  for (const auto& e : entries_) {
-    if (!e.startup_wm_class.empty() && (e.startup_wm_class == class_name || e.startup_wm_class == instance)) return &e;
+const DesktopEntry* DesktopEntries::match(const std::string& application_id, const std::string& instance,
+                                          const std::string& class_name) const {
+  if (!application_id.empty()) {
+    if (auto* e = find(application_id)) return e;
   }
-  for (const auto& key : {lower(class_name), lower(instance)}) {
-    if (key.empty()) continue;
-    if (auto* e = find(key)) return e;
+  for (const auto* key : {&instance, &class_name}) {
+    if (key->empty()) continue;
+    for (const auto& e : entries_) {
+      if (e.startup_wm_class == *key) return &e;
+    }
+  }
+  // The id as the class gives it ("org.example.Viewer"), then lower-cased with spaces
+  // as dashes ("Fancy Term" → "fancy-term").
+  for (const auto* key : {&instance, &class_name}) {
+    if (key->empty()) continue;
+    if (auto* e = find(*key)) return e;
+    auto canonical = lower(*key);
+    std::replace(canonical.begin(), canonical.end(), ' ', '-');
+    if (auto* e = find(canonical)) return e;
   }
   return nullptr;
 }

@@ -48,10 +48,14 @@ class DesktopEntries {
   explicit DesktopEntries(const std::vector<std::string>& folders = applications_folders(),
                           const std::string& locale = message_locale());
 
-  // The entry for a window class: first one whose StartupWMClass equals the class or
-  // the instance, else one whose id equals the lower-cased class or instance. Null when
-  // none matches.
-  const DesktopEntry* match(const std::string& instance, const std::string& class_name) const;
+  // The entry of a window, matched as the desktop matches it, the first way that finds
+  // one: the entry whose id is the window's application id (_GTK_APPLICATION_ID), one
+  // whose StartupWMClass equals the WM_CLASS instance, then the class; one whose id
+  // equals the instance, then the class, as written ("org.example.Viewer") or
+  // lower-cased with spaces as dashes ("Fancy Term" → "fancy-term"). Empty strings
+  // match nothing. Null when no way matches.
+  const DesktopEntry* match(const std::string& application_id, const std::string& instance,
+                            const std::string& class_name) const;
   // The entry with this id ("xterm"), or null.
   const DesktopEntry* find(const std::string& id) const;
 

@@ -33,7 +33,9 @@ const DesktopEntries& Session::entries() {
   return *entries_;
 }
 
-const DesktopEntry* Session::entry_of(const Client& client) { return entries().match(client.instance, client.class_name); }
+const DesktopEntry* Session::entry_of(const Client& client) {
+  return entries().match(client.application_id, client.instance, client.class_name);
+}
 
 const DesktopEntry* Session::entry(const std::string& id) { return entries().find(id); }
 

@@ -153,12 +153,6 @@ std::uint8_t bits_per_pixel(xcb_connection_t* c, std::uint8_t depth) {
   return 0;
 }
 
-xcb_atom_t compositor_selection(Connection& connection) {
-  auto* c = connection.get();
-  const std::string name = "_NET_WM_CM_S" + std::to_string(connection.screen_number());
-  auto atom = own(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr));
-  return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 // Reads events that piled up on the worker's connection; errors there are expected
 // vanishings of the windows it looked at.
@@ -171,8 +165,6 @@ void discard_events(Connection& connection) {
 
 struct CaptureCache::State {
   ~State() { pool->close(); }
-  std::set<xcb_window_t> redirected;        // frames this connection redirected
-  xcb_atom_t selection = XCB_ATOM_NONE;     // _NET_WM_CM_S<screen>
   std::shared_ptr<SegmentPool> pool = std::make_shared<SegmentPool>();
   bool shm_failed = false;                  // shared memory cannot be attached here
 };
@@ -194,10 +186,23 @@ Capturer::~Capturer() {
   worker_.join();
 }
 
+void redirect_top_levels(Connection& connection) {
+  if (!connection.extensions().composite) return;
+  xcb_composite_redirect_subwindows(connection.get(), connection.root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+  xcb_flush(connection.get());
+}
+
 void Capturer::run() {
   std::unique_ptr<Connection> connection;
-  bool tried = false;
   std::unique_ptr<CaptureCache> cache;
+  const auto open = [&] {
+    cache.reset();  // the segments belong to the old connection
+    connection = Connection::open(display_);
+    cache = std::make_unique<CaptureCache>();
+    // At once, not at the first capture: see redirect_top_levels.
+    if (connection) redirect_top_levels(*connection);
+  };
+  open();
   while (true) {
     std::function<void(Connection*, CaptureCache&)> job;
     {
@@ -207,12 +212,7 @@ void Capturer::run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    if (!tried || (connection && connection->lost())) {
-      tried = true;
-      cache.reset();  // the segment belongs to the old connection
-      connection = Connection::open(display_);
-      cache = std::make_unique<CaptureCache>();
-    }
+    if (connection && connection->lost()) open();
     job(connection && !connection->lost() ? connection.get() : nullptr, *cache);
     if (connection) discard_events(*connection);
   }
@@ -265,16 +265,6 @@ Taken Capturer::take(Connection& connection, CaptureCache& cache, xcb_window_t c
   if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
   if (!connection.extensions().composite) return std::nullopt;
 
-  if (!state.redirected.count(*frame)) {
-    if (state.selection == XCB_ATOM_NONE) state.selection = compositor_selection(connection);
-    auto owner = own(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, state.selection), nullptr));
-    if (!owner || owner->owner == XCB_WINDOW_NONE) {
-      // No compositor keeps the frame's pixels off screen: have the server do it.
-      auto error = own(xcb_request_check(
-          c, xcb_composite_redirect_window_checked(c, *frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC)));
-      if (!error) state.redirected.insert(*frame);
-    }
-  }
   PixmapHolder pixmap(c, xcb_generate_id(c));
   if (own(xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, *frame, pixmap.id())))) return std::nullopt;
   auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap.id()), nullptr));

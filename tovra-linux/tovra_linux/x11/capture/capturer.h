@@ -3,10 +3,17 @@
 // never waits for pixels. Each answer goes back through its Sender.
 //
 // A capture takes the window's frame (the top-level child of the root that holds the
-// client). Without a compositor the frame is redirected automatically first (never
-// manually: the server keeps painting it); then the frame's pixmap is named and read
-// through MIT-SHM, or with GetImage when shared memory cannot be attached. A window that
-// is not viewable (minimised, on another desktop) gives nothing.
+// client): the frame's pixmap is named and read through MIT-SHM, or with GetImage when
+// shared memory cannot be attached. A window that is not viewable (minimised, on
+// another desktop) gives nothing.
+//
+// The pixmap exists only for a redirected window, so the worker redirects every
+// top-level window automatically (the server keeps painting them; a compositor's manual
+// redirection is unaffected and outlived) as soon as its connection opens, long before
+// the first capture. Redirected at the capture itself, a window's fresh pixmap would
+// hold a copy of the screen, the windows covering it included, until its client had
+// repainted the newly exposed part; a picture read in the same breath showed the
+// covering windows.
 #include <xcb/xcb.h>
 
 #include <condition_variable>
@@ -25,8 +32,8 @@ namespace tovra_linux::x11 {
 
 class Connection;
 
-// What one capturing connection keeps between captures: the frames it redirected and
-// the shared-memory segment it reuses (grown when a larger window comes).
+// What one capturing connection keeps between captures: the shared-memory segments it
+// reuses (a larger one is made when a larger window comes).
 class CaptureCache {
  public:
   CaptureCache();
@@ -41,9 +48,14 @@ class CaptureCache {
   std::unique_ptr<State> state_;
 };
 
+// Redirects every present and future top-level window of the connection's screen
+// automatically (nothing without Composite). Sends the request and does not wait.
+void redirect_top_levels(Connection& connection);
+
 class Capturer {
  public:
-  // `display` is the X display to open on the worker ("" for $DISPLAY).
+  // `display` is the X display to open on the worker ("" for $DISPLAY); the worker opens
+  // it at once and redirects the top-level windows.
   explicit Capturer(std::string display);
   // Stops the worker after the request it is working on; unanswered requests are
   // dropped, which answers them with nothing.

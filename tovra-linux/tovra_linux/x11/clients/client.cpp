@@ -37,6 +37,10 @@ const Field kFields[] = {
        c.instance = classes.size() > 0 ? classes[0] : std::string();
        c.class_name = classes.size() > 1 ? classes[1] : std::string();
      }},
+    {&Atoms::_GTK_APPLICATION_ID, XCB_ATOM_NONE, kTextLength,
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms& a) {
+       c.application_id = text(r, a.UTF8_STRING).value_or(std::string());
+     }},
     {&Atoms::_NET_WM_WINDOW_TYPE, XCB_ATOM_NONE, kListLength,
      [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.types = cardinals(r); }},
     {nullptr, XCB_ATOM_WM_TRANSIENT_FOR, 1,

@@ -36,6 +36,7 @@ struct Client {
   std::optional<std::string> icccm_name; // WM_NAME as read
   std::string instance;                // WM_CLASS, first string
   std::string class_name;              // WM_CLASS, second string
+  std::string application_id;          // _GTK_APPLICATION_ID: the desktop entry's id
   std::vector<xcb_atom_t> types;       // _NET_WM_WINDOW_TYPE
   bool transient = false;              // has WM_TRANSIENT_FOR
   std::vector<xcb_atom_t> states;      // _NET_WM_STATE

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <algorithm>
+#include <chrono>
 
 #include "tovra/settings/look.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr int replay_size = 32;
 constexpr int replay_margin = 8;
 constexpr double canvas_radius = 9;
-constexpr tovra_core::runtime::Duration frame_interval = tovra_core::runtime::duration(0, 16'666'667);
 
 int canvas_width_for(int available) { return std::min(available, static_cast<int>(canvas_max_width)); }
 int canvas_height_for(int width) { return static_cast<int>(width / canvas_aspect + 0.5); }
@@ -82,9 +82,8 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
   paint_keycaps(p, scene_.keycaps);
 }
 
-DesktopPreview::DesktopPreview(tovra_core::runtime::App& app, Configuration config, std::uint64_t revision,
-                               QWidget* parent)
-    : QWidget(parent), app_(app), player_(std::move(config), revision), accent_(accent_ramp().base) {
+DesktopPreview::DesktopPreview(Configuration config, std::uint64_t revision, QWidget* parent)
+    : QWidget(parent), player_(std::move(config), revision), accent_(accent_ramp().base) {
   setObjectName(QStringLiteral("tovra_desktop_preview"));
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -94,6 +93,15 @@ DesktopPreview::DesktopPreview(tovra_core::runtime::App& app, Configuration conf
   hint_->setWordWrap(true);
   hint_->setFont(text_font(12, 400));
   connect(canvas_->replay_button(), &QAbstractButton::clicked, this, [this] { replay(); });
+  clock_.setStartValue(0.0);
+  clock_.setEndValue(1.0);
+  clock_.setEasingCurve(QEasingCurve::Linear);
+  clock_.setDuration(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(run_time).count()));
+  connect(&clock_, &QVariantAnimation::valueChanged, this, [this] { refresh(); });
+  connect(&clock_, &QAbstractAnimation::finished, this, [this] {
+    rest_ = 1;
+    refresh();
+  });
   place();
   refresh();
 }
@@ -103,7 +111,7 @@ void DesktopPreview::set(const Configuration& config, const QColor& accent, cons
   accent_ = accent;
   hint_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(qcolor(secondary))));
   const bool hint_was = !hint_->isHidden();
-  if (player_.rebuild(config, revision, app_.now())) tick();
+  if (player_.rebuild(config, revision)) replay();
   hint_->setVisible(!config.enabled);
   if (hint_was != config.enabled) updateGeometry();
   place();
@@ -111,22 +119,29 @@ void DesktopPreview::set(const Configuration& config, const QColor& accent, cons
 }
 
 void DesktopPreview::replay() {
-  player_.replay(app_.now());
-  tick();
+  clock_.stop();
+  if (plays(player_.config())) {
+    rest_ = 0;
+    clock_.start();
+  } else {
+    rest_ = 1;
+  }
+  refresh();
 }
 
-void DesktopPreview::tick() {
-  refresh();
-  if (player_.running(app_.now())) {
-    frame_ = app_.start_timer(frame_interval, [this] { tick(); });
-  } else {
-    frame_.reset();
-  }
+double DesktopPreview::value() const {
+  return clock_.state() == QAbstractAnimation::Stopped ? rest_ : clock_.currentValue().toDouble();
+}
+
+void DesktopPreview::run_to(int ms) {
+  if (clock_.state() == QAbstractAnimation::Stopped) return;
+  if (clock_.state() == QAbstractAnimation::Running) clock_.pause();
+  clock_.setCurrentTime(ms);
 }
 
 void DesktopPreview::refresh() {
   const double w = canvas_->width(), h = canvas_->height();
-  canvas_->show_scene(scene_at(player_.config(), player_.value(app_.now()), w, h, accent_));
+  canvas_->show_scene(scene_at(player_.config(), value(), w, h, accent_));
 }
 
 int DesktopPreview::heightForWidth(int width) const {

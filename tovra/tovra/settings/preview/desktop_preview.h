@@ -2,9 +2,10 @@
 // The animated illustration beside the settings pages: a miniature desktop playing the
 // configured feature, with a replay button, and below it a hint when the feature is
 // off. It keeps its controller across rebuilds: a rebuild with a configuration or a
-// revision that differs from the last replays it. The animation runs on the runtime's
-// clock, one frame every 1/60 s while it plays.
+// revision that differs from the last replays it. The run is a Qt animation (Qt's
+// animation timer drives it, a frame per display refresh while it plays, none at rest).
 #include <QAbstractButton>
+#include <QVariantAnimation>
 #include <QColor>
 #include <QWidget>
 #include <optional>
@@ -12,7 +13,6 @@
 #include "tovra/settings/preview/painters.h"
 #include "tovra/settings/preview/playback.h"
 #include "tovra/theme/color.h"
-#include "tovra_core/runtime/app.h"
 
 class QLabel;
 
@@ -61,7 +61,7 @@ class PreviewCanvas final : public QWidget {
 
 class DesktopPreview final : public QWidget {
  public:
-  DesktopPreview(tovra_core::runtime::App& app, Configuration config, std::uint64_t revision, QWidget* parent = nullptr);
+  DesktopPreview(Configuration config, std::uint64_t revision, QWidget* parent = nullptr);
 
   // A rebuild with the current configuration, colours and replay counter.
   void set(const Configuration& config, const QColor& accent, const theme::Argb& secondary, std::uint64_t revision);
@@ -70,7 +70,13 @@ class DesktopPreview final : public QWidget {
   // Shows the frame of the controller's current value.
   void refresh();
 
-  double value() const { return player_.value(app_.now()); }
+  // The run's progress: 0 before the first replay, 1 at rest after one.
+  double value() const;
+  // The clock of the run (2.2 s, linear, 0 to 1).
+  const QVariantAnimation& clock() const { return clock_; }
+  // Holds a running clock at `ms` into the run, as its frame would show then; at or past
+  // the end the run ends. For the tests and the screenshots; nothing at rest.
+  void run_to(int ms);
   const Configuration& config() const { return player_.config(); }
   PreviewCanvas* canvas() const { return canvas_; }
   QLabel* hint() const { return hint_; }
@@ -85,14 +91,13 @@ class DesktopPreview final : public QWidget {
 
  private:
   void place();
-  void tick();
 
-  tovra_core::runtime::App& app_;
   PreviewPlayer player_;
   QColor accent_;
   PreviewCanvas* canvas_;
   QLabel* hint_;
-  std::optional<tovra_core::runtime::Timer> frame_;
+  QVariantAnimation clock_;
+  double rest_ = 0;
 };
 
 }  // namespace tovra::settings::preview

@@ -1,6 +1,10 @@
 #include "tovra/settings/preview/painters.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -92,6 +96,38 @@ void paint_texts(QPainter& p, const TextLayer& t) {
   p.restore();
 }
 
+// The panel's shadow: its shape moved 4 points down in the shadow colour, blurred over
+// 12 points with no spread, drawn as a picture at the device's resolution.
+void paint_shadow(QPainter& p, const QPainterPath& shape) {
+  constexpr double drop = 4, blur = 12;
+  const double ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QRectF area = shape.boundingRect().translated(0, drop).adjusted(-2 * blur, -2 * blur, 2 * blur, 2 * blur);
+  const QSize pixels = (area.size() * ratio).toSize();
+  if (pixels.isEmpty()) return;
+  QImage sharp(pixels, QImage::Format_ARGB32_Premultiplied);
+  sharp.fill(Qt::transparent);
+  {
+    QPainter fill(&sharp);
+    fill.setRenderHint(QPainter::Antialiasing);
+    fill.scale(ratio, ratio);
+    fill.translate(-area.topLeft() + QPointF(0, drop));
+    fill.fillPath(shape, QColor(24, 53, 86, 55));
+  }
+  QGraphicsScene scene;
+  auto* item = scene.addPixmap(QPixmap::fromImage(sharp));
+  auto* effect = new QGraphicsBlurEffect;
+  effect->setBlurRadius(blur * ratio);
+  effect->setBlurHints(QGraphicsBlurEffect::QualityHint);
+  item->setGraphicsEffect(effect);
+  QImage soft(pixels, QImage::Format_ARGB32_Premultiplied);
+  soft.fill(Qt::transparent);
+  {
+    QPainter render(&soft);
+    scene.render(&render, QRectF(), QRectF(QPointF(0, 0), QSizeF(pixels)));
+  }
+  p.drawImage(area, soft);
+}
+
 void paint_panel(QPainter& p, const PanelPaint& panel) {
   const PanelLayer& l = panel.layer;
   const QRectF frame = qrect(l.frame);
@@ -118,18 +154,8 @@ void paint_panel(QPainter& p, const PanelPaint& panel) {
     shape.lineTo(frame.bottomRight());
   }
   shape.closeSubpath();
-  // The shadow, 4 points down, blurred over 12 points: rings of falling alpha.
+  paint_shadow(p, shape);
   p.setPen(Qt::NoPen);
-  constexpr int steps = 6;
-  for (int i = steps; i >= 1; --i) {
-    const double spread = 12.0 * i / steps;
-    QPainterPathStroker stroker;
-    stroker.setWidth(spread);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    const QPainterPath blur = stroker.createStroke(shape.translated(0, 4)).united(shape.translated(0, 4));
-    p.setBrush(QColor(24, 53, 86, 55 / steps));
-    p.drawPath(blur);
-  }
   p.setBrush(QColor(249, 251, 254));
   p.drawPath(shape);
   p.setPen(QPen(QColor(112, 140, 169, 90), 0.7));
@@ -163,7 +189,7 @@ void paint_interaction(QPainter& p, const InteractionLayer& layer) {
     for (const auto& [x, y] : {std::pair{0, 0}, {0, 17}, {5, 12}, {9, 20}, {12, 18}, {8, 10}, {15, 10}}) {
       arrow << tip + QPointF(x, y);
     }
-    p.setPen(QPen(QColor(255, 255, 255), 1));
+    p.setPen(Qt::NoPen);
     p.setBrush(QColor(37, 56, 80));
     p.drawPolygon(arrow);
   }

@@ -6,8 +6,7 @@
 
 namespace tovra::settings::preview {
 
-// The ease-in-out curve (a cubic Bézier through (0.42, 0) and (0.58, 1)) at x, with x
-// clamped to 0..1 first.
+// The ease-in-out curve (theme::ease_in_out) at x, with x clamped to 0..1 first.
 double ease(double x);
 
 // `ease` of (t − from) / (to − from).
