@@ -15,6 +15,7 @@
 #include "tovra/sections/sections.h"
 #include "tovra/theme/motion.h"
 #include "tovra/x11/window_hints.h"
+#include "tovra/words/words.h"
 
 namespace tovra::panel {
 
@@ -245,7 +246,8 @@ void EdgePanel::show_permission_view(const theme::Design& design) {
     permission_view_ = nullptr;
   }
   tiles_.clear();
-  auto* view = new permission::PermissionView(*model_.app, design, model_.permissions, nullptr);
+  auto* view = new permission::PermissionView(*model_.app, design, words::of(model_.platform->family()),
+                                                 model_.permissions, nullptr);
   view->setFixedWidth(static_cast<int>(open_width));
   view->setFixedHeight(view->height_for(static_cast<int>(open_width)));
   permission_view_ = view;

@@ -4,6 +4,7 @@
 #include "tovra/overlay/overlay.h"
 #include "tovra/panel/geometry.h"
 #include "tovra/settings/settings_host.h"
+#include "tovra/words/translation.h"
 #include "tovra_core/runtime/diagnostics.h"
 
 namespace tovra::windows {
@@ -124,7 +125,7 @@ void PanelWindows::open_settings() {
   settings_opening_ = true;
   std::weak_ptr<PanelWindows*> weak = self_;
   requests_.push_back(request_window(
-      *model_.app, settings::window_title, std::nullopt, QSize(settings::window_width, settings::window_height),
+      *model_.app, words::local("tovra::settings", settings::window_title), std::nullopt, QSize(settings::window_width, settings::window_height),
       WindowAttributes{}, [weak](WindowResult result) {
         auto self = weak.lock();
         if (!self || !*self) {
