@@ -364,6 +364,33 @@
     </message>
 </context>
 <context>
+    <name>tovra::startup</name>
+    <message>
+        <source>Usage: tovra [--help | --version]
+
+Tovra keeps a panel at the edge of every screen that lists the open windows,
+and moves, resizes and snaps windows while a modifier shortcut is held. It runs
+on the X11 display named by DISPLAY. Starting it again while it runs opens the
+settings window of the running Tovra.
+
+Options:
+  -h, --help  show this help and exit
+  --version   show the version and exit
+</source>
+        <translation>Aufruf: tovra [--help | --version]
+
+Tovra hält am Rand jedes Bildschirms eine Leiste mit den offenen Fenstern bereit
+und verschiebt Fenster, ändert ihre Größe oder ordnet sie an, solange ein Kürzel
+aus Zusatztasten gehalten wird. Es läuft auf dem X11-Display, das DISPLAY nennt.
+Ein zweiter Start, während es läuft, öffnet die Einstellungen des laufenden Tovra.
+
+Optionen:
+  -h, --help  diese Hilfe zeigen und beenden
+  --version   die Version zeigen und beenden
+</translation>
+    </message>
+</context>
+<context>
     <name>tovra::words</name>
     <message>
         <source>⌃ Ctrl</source>

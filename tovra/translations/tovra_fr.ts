@@ -364,6 +364,33 @@
     </message>
 </context>
 <context>
+    <name>tovra::startup</name>
+    <message>
+        <source>Usage: tovra [--help | --version]
+
+Tovra keeps a panel at the edge of every screen that lists the open windows,
+and moves, resizes and snaps windows while a modifier shortcut is held. It runs
+on the X11 display named by DISPLAY. Starting it again while it runs opens the
+settings window of the running Tovra.
+
+Options:
+  -h, --help  show this help and exit
+  --version   show the version and exit
+</source>
+        <translation>Utilisation : tovra [--help | --version]
+
+Tovra garde au bord de chaque écran un panneau qui liste les fenêtres ouvertes,
+et déplace, redimensionne et range les fenêtres tant qu’un raccourci de touches
+de modification est maintenu. Il s’exécute sur l’affichage X11 que nomme DISPLAY.
+Le relancer pendant qu’il s’exécute ouvre les paramètres du Tovra en cours.
+
+Options :
+  -h, --help  afficher cette aide et quitter
+  --version   afficher la version et quitter
+</translation>
+    </message>
+</context>
+<context>
     <name>tovra::words</name>
     <message>
         <source>⌃ Ctrl</source>

@@ -17,6 +17,11 @@ std::string local(const char* context, const char* source);
 // The text with its "%1" replaced by `argument`: fill(qlocal(context, "Quit %1"), name).
 std::string fill(const QString& text, const std::string& argument);
 
+// The source's text in the user's language before the QCoreApplication exists (the
+// command line's answers): looked up in the translation that use_language would install
+// for QLocale::system(), else the source itself.
+QString early_local(const char* context, const char* source);
+
 // Installs the program's translation for the first of the locale's interface languages
 // that has one (QLocale::system() follows LANGUAGE, LC_ALL, LC_MESSAGES and LANG), in
 // place of the one installed before. Returns false, and leaves the program in English,
