@@ -123,7 +123,7 @@ TEST_F(SettingsScreenshots, TheCanvasRepaintsOnlyWhatChanged) {
   window = new QWidget;
   auto* preview =
       new DesktopPreview(app, tovra::words::of(Family::Linux),
-                           Configuration::of(s, Demo::ring(Direction::Up), Scenario::Visible, false), 0, window);
+                         Configuration::of(s, Demo::ring(Direction::Up), Scenario::Visible, false), 0, window);
   preview->setGeometry(0, 0, 460, 340);
   window->resize(460, 340);
   window->show();

@@ -100,7 +100,10 @@ class TextRecorder final : public QPaintDevice {
     switch (metric) {
       case PdmWidth: return 460;
       case PdmHeight: return 307;
-      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
       case PdmDepth: return 32;
       case PdmNumColors: return 1 << 24;
       case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());

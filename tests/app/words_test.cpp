@@ -3,6 +3,8 @@
 // texts of the user's language (pictures of each page in German and French under
 // <build>/screenshots); a Linux desktop sees its own key and place names, never a macOS
 // one, and the macOS platform keeps its own.
+#include "tovra/words/words.h"
+
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
@@ -17,7 +19,6 @@
 #include "tovra/settings/page_table.h"
 #include "tovra/settings/preview/painters.h"
 #include "tovra/words/translation.h"
-#include "tovra/words/words.h"
 #include "words_support.h"
 
 namespace tovra_test {
@@ -231,8 +232,9 @@ TEST_F(LanguageTest, EachFamilyOfDesktopsSeesItsOwnWords) {
     EXPECT_EQ(keys, c.keys);
     seen << visible_texts(window);
 
-    auto* prompt = new tovra::permission::PermissionView(app, tovra::theme::Design::from(tovra::theme::Brightness::Light, std::nullopt, false),
-                                                         tovra::words::of(c.family), model.permissions, window);
+    auto* prompt = new tovra::permission::PermissionView(
+        app, tovra::theme::Design::from(tovra::theme::Brightness::Light, std::nullopt, false),
+        tovra::words::of(c.family), model.permissions, window);
     const QStringList prompt_texts = visible_texts(prompt);
     for (const QString& text : c.prompt) EXPECT_TRUE(prompt_texts.contains(text)) << text.toStdString();
     seen << prompt_texts;
@@ -254,7 +256,8 @@ TEST_F(LanguageTest, EachFamilyOfDesktopsSeesItsOwnWords) {
       }
     }
     const QString painted = recorder.texts().join(QString());
-    for (const QString& text : c.painted) EXPECT_TRUE(painted.contains(text)) << text.toStdString() << " in " << painted.toStdString();
+    for (const QString& text : c.painted)
+      EXPECT_TRUE(painted.contains(text)) << text.toStdString() << " in " << painted.toStdString();
     seen << recorder.texts();
 
     for (const QString& text : seen) {

@@ -43,9 +43,12 @@ Menu build_tovra_menu(const Model& model) {
   }
   menu.separator();
   if (latest) {
-    menu.item(words::fill(words::qlocal("tovra::menus", "Download Tovra 2 %1\u2026"), *latest), [updates = model.updates](App& app) {
-      app.update(updates, [](tovra_core::updates::Updates& u, tovra_core::updates::Updates::Cx& cx) { u.download(cx); });
-    });
+    menu.item(words::fill(words::qlocal("tovra::menus", "Download Tovra 2 %1\u2026"), *latest),
+              [updates = model.updates](App& app) {
+                app.update(updates, [](tovra_core::updates::Updates& u, tovra_core::updates::Updates::Cx& cx) {
+                  u.download(cx);
+                });
+              });
   }
   menu.item(words::local("tovra::menus", "Settings\u2026"), [settings = model.settings](App& app) {
     app.update(settings, [](Settings& s, Settings::Cx& cx) { s.request_window(cx); });
@@ -63,27 +66,27 @@ std::string move_label(const Space& space) {
 }
 
 void quit_item(Menu& menu, const Model& model, const Application& application) {
-  menu.item(words::fill(words::qlocal("tovra::menus", "Quit %1"), application.name), [desktop = model.desktop, application](App& app) {
-    app.read(desktop, [&](const Desktop& d) { d.quit(application); });
-  });
+  menu.item(words::fill(words::qlocal("tovra::menus", "Quit %1"), application.name),
+            [desktop = model.desktop, application](App& app) {
+              app.read(desktop, [&](const Desktop& d) { d.quit(application); });
+            });
 }
 
 Menu build_window_menu(const Model& model, const Window& window, const Application& application) {
   Menu menu;
   const auto desktop = model.desktop;
-  menu.item(words::local("tovra::menus", "Close"), [desktop, window](App& app) { app.read(desktop, [&](const Desktop& d) { d.close(window); }); });
+  menu.item(words::local("tovra::menus", "Close"),
+            [desktop, window](App& app) { app.read(desktop, [&](const Desktop& d) { d.close(window); }); });
   if (window.fullscreen) {
     menu.item(words::local("tovra::menus", "Leave Full Screen"), [desktop, window](App& app) {
       app.read(desktop, [&](const Desktop& d) { d.leave_fullscreen(window); });
     });
   } else if (window.minimized) {
-    menu.item(words::local("tovra::menus", "Restore"), [desktop, window](App& app) {
-      app.read(desktop, [&](const Desktop& d) { d.unminimize(window); });
-    });
+    menu.item(words::local("tovra::menus", "Restore"),
+              [desktop, window](App& app) { app.read(desktop, [&](const Desktop& d) { d.unminimize(window); }); });
   } else {
-    menu.item(words::local("tovra::menus", "Minimize"), [desktop, window](App& app) {
-      app.read(desktop, [&](const Desktop& d) { d.minimize(window); });
-    });
+    menu.item(words::local("tovra::menus", "Minimize"),
+              [desktop, window](App& app) { app.read(desktop, [&](const Desktop& d) { d.minimize(window); }); });
   }
   menu.separator();
   quit_item(menu, model, application);

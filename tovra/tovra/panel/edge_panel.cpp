@@ -14,8 +14,8 @@
 #include "tovra/rows/rows.h"
 #include "tovra/sections/sections.h"
 #include "tovra/theme/motion.h"
-#include "tovra/x11/window_hints.h"
 #include "tovra/words/words.h"
+#include "tovra/x11/window_hints.h"
 
 namespace tovra::panel {
 
@@ -247,7 +247,7 @@ void EdgePanel::show_permission_view(const theme::Design& design) {
   }
   tiles_.clear();
   auto* view = new permission::PermissionView(*model_.app, design, words::of(model_.platform->family()),
-                                                 model_.permissions, nullptr);
+                                              model_.permissions, nullptr);
   view->setFixedWidth(static_cast<int>(open_width));
   view->setFixedHeight(view->height_for(static_cast<int>(open_width)));
   permission_view_ = view;

@@ -67,7 +67,8 @@ PermissionView::PermissionView(tovra_core::runtime::App& app, const theme::Desig
   column->setSpacing(0);
   column->addWidget(text(words::qlocal("tovra::permission", title_text), palette.text(600, palette.label, 15), this));
   column->addSpacing(6);
-  column->addWidget(text(words::qlocal(words::context, terms.access_explanation), palette.text(400, palette.secondary_label, 13), this));
+  column->addWidget(text(words::qlocal(words::context, terms.access_explanation),
+                         palette.text(400, palette.secondary_label, 13), this));
   column->addSpacing(16);
   auto* grant = button(words::qlocal("tovra::permission", grant_text), true, palette, this);
   column->addWidget(grant);
@@ -75,7 +76,8 @@ PermissionView::PermissionView(tovra_core::runtime::App& app, const theme::Desig
   auto* open = button(words::qlocal(words::context, terms.open_settings), false, palette, this);
   column->addWidget(open);
   column->addSpacing(16);
-  column->addWidget(text(words::qlocal("tovra::permission", note_text), palette.text(400, palette.secondary_label, 11), this));
+  column->addWidget(
+      text(words::qlocal("tovra::permission", note_text), palette.text(400, palette.secondary_label, 11), this));
   column->addSpacing(8);
   auto* quit = button(words::qlocal("tovra::permission", quit_text), false, palette, this);
   column->addWidget(quit);

@@ -110,7 +110,8 @@ QWidget* enabled_row(SettingsPages& pages, EnabledFlag flag, const Settings& s) 
     });
   });
   const auto& palette = palette_of(pages);
-  return setting_row(words::local("tovra::settings", "Enabled"), control, std::nullopt, palette.label, palette.secondary_label);
+  return setting_row(words::local("tovra::settings", "Enabled"), control, std::nullopt, palette.label,
+                     palette.secondary_label);
 }
 
 QWidget* general_body(SettingsPages& pages) {
@@ -131,32 +132,39 @@ QWidget* general_body(SettingsPages& pages) {
   });
   auto* heading = styled_text(words::local("tovra::settings", "Permissions"), palette.label, 14, 600);
   heading->setContentsMargins(0, 20, 0, 4);
-  return column({setting_row(words::local("tovra::settings", "Open Tovra at login"), login, std::nullopt, palette.label, palette.secondary_label),
-                 heading, permission_row(pages, Permission::Accessibility, words::local("tovra::settings", "Window control")),
-                 permission_row(pages, Permission::ScreenRecording, words::local("tovra::settings", "Window previews"))},
-                0);
+  return column(
+      {setting_row(words::local("tovra::settings", "Open Tovra at login"), login, std::nullopt, palette.label,
+                   palette.secondary_label),
+       heading, permission_row(pages, Permission::Accessibility, words::local("tovra::settings", "Window control")),
+       permission_row(pages, Permission::ScreenRecording, words::local("tovra::settings", "Window previews"))},
+      0);
 }
 
 QWidget* panel_body(SettingsPages& pages) {
   const Settings s = read_settings(pages);
   const auto& palette = palette_of(pages);
-  auto* side = radio_group<Side>("panel_side", {{words::local("tovra::settings", "Left"), Side::Left}, {words::local("tovra::settings", "Right"), Side::Right}}, s.panel_side,
-                                 [&pages](Side value) {
-                                   change_settings(pages, [value](Settings& s, Settings::Cx& cx, Platform& p) {
-                                     s.set_panel_side(cx, p, value);
-                                   });
-                                 });
+  auto* side = radio_group<Side>(
+      "panel_side",
+      {{words::local("tovra::settings", "Left"), Side::Left}, {words::local("tovra::settings", "Right"), Side::Right}},
+      s.panel_side, [&pages](Side value) {
+        change_settings(pages, [value](Settings& s, Settings::Cx& cx, Platform& p) { s.set_panel_side(cx, p, value); });
+      });
   auto* reveal = radio_group<PanelReveal>(
-      "panel_reveal", {{words::local("tovra::settings", "Unfold"), PanelReveal::Unfold}, {words::local("tovra::settings", "Slide"), PanelReveal::Slide}}, s.panel_reveal,
-      [&pages](PanelReveal value) {
+      "panel_reveal",
+      {{words::local("tovra::settings", "Unfold"), PanelReveal::Unfold},
+       {words::local("tovra::settings", "Slide"), PanelReveal::Slide}},
+      s.panel_reveal, [&pages](PanelReveal value) {
         change_settings(pages,
                         [value](Settings& s, Settings::Cx& cx, Platform& p) { s.set_panel_reveal(cx, p, value); });
       });
-  const std::string description = s.panel_reveal == PanelReveal::Unfold
-                                      ? words::local("tovra::settings", "Icons stay at the edge; window titles unfold beside them.")
-                                      : words::local("tovra::settings", "The whole panel slides out, icons first.");
-  return column({setting_row(words::local("tovra::settings", "Screen edge"), side, std::nullopt, palette.label, palette.secondary_label),
-                 setting_row(words::local("tovra::settings", "Opening style"), reveal, description, palette.label, palette.secondary_label)},
+  const std::string description =
+      s.panel_reveal == PanelReveal::Unfold
+          ? words::local("tovra::settings", "Icons stay at the edge; window titles unfold beside them.")
+          : words::local("tovra::settings", "The whole panel slides out, icons first.");
+  return column({setting_row(words::local("tovra::settings", "Screen edge"), side, std::nullopt, palette.label,
+                             palette.secondary_label),
+                 setting_row(words::local("tovra::settings", "Opening style"), reveal, description, palette.label,
+                             palette.secondary_label)},
                 0);
 }
 
@@ -165,23 +173,25 @@ QWidget* previews_body(SettingsPages& pages) {
   const auto& palette = palette_of(pages);
   const words::Words& terms = words::of(pages.model().platform->family());
   auto* trigger = radio_group<PreviewTrigger>(
-      "preview_trigger", {{words::local("tovra::settings", "On hover"), PreviewTrigger::Hover}, {words::local(words::context, terms.hover_with_key), PreviewTrigger::CommandKey}},
+      "preview_trigger",
+      {{words::local("tovra::settings", "On hover"), PreviewTrigger::Hover},
+       {words::local(words::context, terms.hover_with_key), PreviewTrigger::CommandKey}},
       s.preview_trigger, [&pages](PreviewTrigger value) {
         change_settings(pages,
                         [value](Settings& s, Settings::Cx& cx, Platform& p) { s.set_preview_trigger(cx, p, value); });
       });
   using preview::Scenario;
-  auto* scenarios = radio_group<Scenario>("scenario",
-                                          {{words::local("tovra::settings", "Visible window"), Scenario::Visible},
-                                           {words::local("tovra::settings", "Minimized window"), Scenario::Minimized},
-                                           {words::local(words::context, terms.other_desktop), Scenario::OtherSpace}},
-                                          pages.state().scenario,
-                                          [&pages](Scenario value) { pages.choose_scenario(value); });
-  return column({setting_row(words::local("tovra::settings", "Show preview"), trigger, std::nullopt, palette.label, palette.secondary_label),
-                 terms.screen_recording
-                     ? permission_row(pages, Permission::ScreenRecording,
-                                      words::local(words::context, terms.screen_recording))
-                     : nullptr,
+  auto* scenarios =
+      radio_group<Scenario>("scenario",
+                            {{words::local("tovra::settings", "Visible window"), Scenario::Visible},
+                             {words::local("tovra::settings", "Minimized window"), Scenario::Minimized},
+                             {words::local(words::context, terms.other_desktop), Scenario::OtherSpace}},
+                            pages.state().scenario, [&pages](Scenario value) { pages.choose_scenario(value); });
+  return column({setting_row(words::local("tovra::settings", "Show preview"), trigger, std::nullopt, palette.label,
+                             palette.secondary_label),
+                 terms.screen_recording ? permission_row(pages, Permission::ScreenRecording,
+                                                         words::local(words::context, terms.screen_recording))
+                                        : nullptr,
                  text(words::local("tovra::settings", "Try a window"), palette.label), scenarios},
                 22);
 }
@@ -192,16 +202,19 @@ QWidget* move_body(SettingsPages& pages) {
   auto* stays = switch_control(pages, "stays_on_screen", s.move_stays_on_screen, s.move_enabled, [&pages](bool on) {
     change_settings(pages, [on](Settings& s, Settings::Cx& cx, Platform& p) { s.set_move_stays_on_screen(cx, p, on); });
   });
-  return column({enabled_row(pages, EnabledFlag::Move, s),
-                 column({chord_row(pages, words::local("tovra::settings", "Move with"), WhichChord::Move, s.move_enabled),
-                         setting_row(words::local("tovra::settings", "Within screen"), stays, words::local("tovra::settings", "Keep the whole window visible while moving it."),
-                                     palette.label, palette.secondary_label)},
-                        0)},
-                0);
+  return column(
+      {enabled_row(pages, EnabledFlag::Move, s),
+       column({chord_row(pages, words::local("tovra::settings", "Move with"), WhichChord::Move, s.move_enabled),
+               setting_row(words::local("tovra::settings", "Within screen"), stays,
+                           words::local("tovra::settings", "Keep the whole window visible while moving it."),
+                           palette.label, palette.secondary_label)},
+              0)},
+      0);
 }
 
 std::string corner_label(ResizeCorner corner) {
-  return corner == ResizeCorner::BottomRight ? words::local("tovra::settings", "Bottom-right") : words::local("tovra::settings", "Nearest pointer");
+  return corner == ResizeCorner::BottomRight ? words::local("tovra::settings", "Bottom-right")
+                                             : words::local("tovra::settings", "Nearest pointer");
 }
 
 QWidget* resize_body(SettingsPages& pages) {
@@ -212,9 +225,10 @@ QWidget* resize_body(SettingsPages& pages) {
   auto* corner = new DropDownButton(pages.look(), face, pages.state().corner_menu.get(), [&pages] { pages.open_corner(); });
   corner->setObjectName(QStringLiteral("resize_corner"));
   corner->setEnabled(s.resize_enabled);
-  const std::string corner_description = s.resize_corner == ResizeCorner::BottomRight
-                                             ? words::local("tovra::settings", "The bottom-right corner follows the pointer; the top-left stays fixed.")
-                                             : words::local("tovra::settings", "The nearest corner follows the pointer; the opposite corner stays fixed.");
+  const std::string corner_description =
+      s.resize_corner == ResizeCorner::BottomRight
+          ? words::local("tovra::settings", "The bottom-right corner follows the pointer; the top-left stays fixed.")
+          : words::local("tovra::settings", "The nearest corner follows the pointer; the opposite corner stays fixed.");
   auto* stays =
       switch_control(pages, "stays_on_screen", s.resize_stays_on_screen, s.resize_enabled, [&pages](bool on) {
         change_settings(pages,
@@ -225,15 +239,17 @@ QWidget* resize_body(SettingsPages& pages) {
     note = muted(words::local("tovra::settings", clash_note), palette.secondary_label);
     note->setObjectName(QStringLiteral("clash_note"));
   }
-  return column({enabled_row(pages, EnabledFlag::Resize, s),
-                 column({chord_row(pages, words::local("tovra::settings", "Resize with"), WhichChord::Resize, s.resize_enabled),
-                         setting_row(words::local("tovra::settings", "Resize corner"), corner, corner_description, palette.label,
-                                     palette.secondary_label),
-                         setting_row(words::local("tovra::settings", "Within screen"), stays, words::local("tovra::settings", "Keep the window within the screen while resizing it."),
-                                     palette.label, palette.secondary_label),
-                         note},
-                        0)},
-                0);
+  return column(
+      {enabled_row(pages, EnabledFlag::Resize, s),
+       column({chord_row(pages, words::local("tovra::settings", "Resize with"), WhichChord::Resize, s.resize_enabled),
+               setting_row(words::local("tovra::settings", "Resize corner"), corner, corner_description, palette.label,
+                           palette.secondary_label),
+               setting_row(words::local("tovra::settings", "Within screen"), stays,
+                           words::local("tovra::settings", "Keep the window within the screen while resizing it."),
+                           palette.label, palette.secondary_label),
+               note},
+              0)},
+      0);
 }
 
 QWidget* direction_cell(SettingsPages& pages, Direction direction, std::optional<Zone> zone, bool enabled) {
@@ -292,7 +308,8 @@ QWidget* direction_grid(SettingsPages& pages, const Settings& s) {
 QWidget* ring_body(SettingsPages& pages) {
   const Settings s = read_settings(pages);
   const auto& palette = palette_of(pages);
-  auto* restore = push_button(pages.look(), words::local("tovra::settings", "Restore default directions"), "restore_directions");
+  auto* restore =
+      push_button(pages.look(), words::local("tovra::settings", "Restore default directions"), "restore_directions");
   restore->setEnabled(s.ring_enabled);
   QObject::connect(restore, &QPushButton::clicked, restore, [&pages] {
     change_settings(pages, [](Settings& s, Settings::Cx& cx, Platform& p) {
@@ -306,11 +323,13 @@ QWidget* ring_body(SettingsPages& pages) {
   restore_layout->setContentsMargins(0, 0, 0, 0);
   restore_layout->addWidget(restore);
   restore_layout->addStretch(1);
-  return column({enabled_row(pages, EnabledFlag::Ring, s),
-                 column({chord_row(pages, words::local("tovra::settings", "Open ring with"), WhichChord::Arrange, s.ring_enabled),
-                         text(words::local("tovra::settings", "Direction assignments"), palette.label), direction_grid(pages, s), restore_row},
-                        18)},
-                0);
+  return column(
+      {enabled_row(pages, EnabledFlag::Ring, s),
+       column({chord_row(pages, words::local("tovra::settings", "Open ring with"), WhichChord::Arrange, s.ring_enabled),
+               text(words::local("tovra::settings", "Direction assignments"), palette.label), direction_grid(pages, s),
+               restore_row},
+              18)},
+      0);
 }
 
 QWidget* about_body(SettingsPages& pages) {
@@ -329,18 +348,23 @@ QWidget* about_body(SettingsPages& pages) {
   }
   const std::string installed =
       v.checked && !v.latest
-          ? words::fill(words::qlocal("tovra::settings", "Installed: %1 \u00B7 Up to date"), tovra_core::updates::installed_version)
+          ? words::fill(words::qlocal("tovra::settings", "Installed: %1 \u00B7 Up to date"),
+                        tovra_core::updates::installed_version)
           : words::fill(words::qlocal("tovra::settings", "Installed: %1"), tovra_core::updates::installed_version);
   QPushButton* button = nullptr;
   const auto updates = model.updates;
   if (v.latest) {
-    button = push_button(pages.look(), words::fill(words::qlocal("tovra::settings", "Download %1"), *v.latest), "version_button");
+    button = push_button(pages.look(), words::fill(words::qlocal("tovra::settings", "Download %1"), *v.latest),
+                         "version_button");
     QObject::connect(button, &QPushButton::clicked, button, [&pages, updates] {
       const Model m = pages.model();
       pages.act([m, updates] { m.app->update(updates, [](Updates& u, Updates::Cx& cx) { u.download(cx); }); });
     });
   } else {
-    button = push_button(pages.look(), v.checking ? words::local("tovra::settings", "Checking\u2026") : words::local("tovra::settings", "Check for updates"), "version_button");
+    button = push_button(pages.look(),
+                         v.checking ? words::local("tovra::settings", "Checking\u2026")
+                                    : words::local("tovra::settings", "Check for updates"),
+                         "version_button");
     button->setEnabled(known && !v.checking);
     QObject::connect(button, &QPushButton::clicked, button, [&pages, updates] {
       const Model m = pages.model();
@@ -356,11 +380,12 @@ QWidget* about_body(SettingsPages& pages) {
     const Model m = pages.model();
     pages.act([m, updates, on] { m.app->update(updates, [&](Updates& u, Updates::Cx& cx) { u.set_automatic(on, cx); }); });
   });
-  auto* version = setting_row(words::local("tovra::settings", "Version"), button, installed, palette.label, palette.secondary_label);
+  auto* version = setting_row(words::local("tovra::settings", "Version"), button, installed, palette.label,
+                              palette.secondary_label);
   version->description()->setObjectName(QStringLiteral("installed"));
   auto* body = column({version, error,
-                       setting_row(words::local("tovra::settings", "Automatically check for updates"), automatic, std::nullopt, palette.label,
-                                   palette.secondary_label)},
+                       setting_row(words::local("tovra::settings", "Automatically check for updates"), automatic,
+                                   std::nullopt, palette.label, palette.secondary_label)},
                       0);
   body->setMaximumWidth(about_max_width);
   return body;

@@ -268,7 +268,8 @@ void SettingsPages::rebuild() {
 
   auto* title = styled_text(words::local("tovra::settings", info.item.data()), palette.label, 28, 600);
   title->setObjectName(QStringLiteral("page_title"));
-  column->addWidget(settings::column({title, muted(words::local("tovra::settings", info.subtitle.data()), palette.secondary_label)}, 8));
+  column->addWidget(settings::column(
+      {title, muted(words::local("tovra::settings", info.subtitle.data()), palette.secondary_label)}, 8));
 
   QWidget* body = page_body(*this, std::string(info.id));
   if (info.illustration) {
@@ -277,8 +278,8 @@ void SettingsPages::rebuild() {
     const auto config = preview::Configuration::of(settings, state_.demo, state_.scenario, reduced);
     // A new illustration shows its first frame and waits for a change or a replay.
     if (!preview_) {
-      preview_ = new preview::DesktopPreview(*model_.app, words::of(model_.platform->family()), config,
-                                             state_.replays, this);
+      preview_ =
+          new preview::DesktopPreview(*model_.app, words::of(model_.platform->family()), config, state_.replays, this);
     }
     preview_->set(config, qcolor(palette.accent), palette.secondary_label, state_.replays);
     auto* split = new AdaptiveBox(body, preview_, illustration_stack_below, content_padding, content_padding, true);

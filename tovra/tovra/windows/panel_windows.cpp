@@ -125,8 +125,8 @@ void PanelWindows::open_settings() {
   settings_opening_ = true;
   std::weak_ptr<PanelWindows*> weak = self_;
   requests_.push_back(request_window(
-      *model_.app, words::local("tovra::settings", settings::window_title), std::nullopt, QSize(settings::window_width, settings::window_height),
-      WindowAttributes{}, [weak](WindowResult result) {
+      *model_.app, words::local("tovra::settings", settings::window_title), std::nullopt,
+      QSize(settings::window_width, settings::window_height), WindowAttributes{}, [weak](WindowResult result) {
         auto self = weak.lock();
         if (!self || !*self) {
           if (auto* w = std::get_if<HostWindow*>(&result)) (*w)->close_now();

@@ -1,9 +1,9 @@
 #include "tovra/settings/preview/painters.h"
 
 #include <QFontMetricsF>
-#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "tovra/settings/look.h"
 #include "tovra/settings/preview/ring_layer.h"
@@ -69,22 +69,20 @@ void paint_texts(QPainter& p, const TextLayer& t, const words::Words& terms) {
   if (t.opacity > 0) {
     p.setOpacity(t.opacity);
     const Frame& w = t.window;
-    draw_text(p, words::qlocal(words::context, terms.applications[t.switched ? 1 : 0]), w.x + 35, w.y + 3, w.width - 45, 9,
-              QColor(101, 115, 133));
+    draw_text(p, words::qlocal(words::context, terms.applications[t.switched ? 1 : 0]), w.x + 35, w.y + 3, w.width - 45,
+              9, QColor(101, 115, 133));
     if (w.width > 125 && w.height > 90) {
       const double width = w.width - 28;
       const double top = w.y + 34;
       draw_text(p,
                 t.switched ? words::qlocal("tovra::settings::preview", "Reading list")
                            : words::qlocal("tovra::settings::preview", "Project notes"),
-                w.x + 14, top, width,
-                12, QColor(52, 68, 87));
+                w.x + 14, top, width, 12, QColor(52, 68, 87));
       const double heading = QFontMetricsF(text_font(12, 400)).height();
       draw_text(p,
                 t.switched ? words::qlocal("tovra::settings::preview", "Saved for later")
                            : words::qlocal("tovra::settings::preview", "Ideas for this week"),
-                w.x + 14,
-                top + heading + 6, width, 9, QColor(116, 133, 150));
+                w.x + 14, top + heading + 6, width, 9, QColor(116, 133, 150));
     }
   }
   p.restore();
@@ -142,8 +140,8 @@ void paint_panel(QPainter& p, const PanelPaint& panel, const words::Words& terms
     if (row.title_width > 0) {
       p.save();
       p.setClipRect(QRectF(l.content_x + row.title_x, row.top, row.title_width, 16), Qt::IntersectClip);
-      draw_text(p, words::qlocal(words::context, terms.applications[i]), l.content_x + row.title_x, row.top, row.title_width, 9,
-                QColor(77, 95, 117));
+      draw_text(p, words::qlocal(words::context, terms.applications[i]), l.content_x + row.title_x, row.top,
+                row.title_width, 9, QColor(77, 95, 117));
       p.restore();
     }
   }
@@ -172,7 +170,8 @@ void paint_keycaps(QPainter& p, const KeycapLayer& layer, const words::Words& te
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   std::vector<QString> faces;
-  for (Key key : layer.keys) faces.push_back(words::qlocal(words::context, terms.keycaps[static_cast<std::size_t>(key)]));
+  for (Key key : layer.keys)
+    faces.push_back(words::qlocal(words::context, terms.keycaps[static_cast<std::size_t>(key)]));
   // One symbol at 17 points; a key's name, several letters, at 13.
   const bool names = std::any_of(faces.begin(), faces.end(), [](const QString& f) { return f.size() > 1; });
   const QFont font = text_font(names ? 13 : 17, 400);
