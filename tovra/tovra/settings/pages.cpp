@@ -254,7 +254,7 @@ QWidget* resize_body(SettingsPages& pages) {
 
 QWidget* direction_cell(SettingsPages& pages, Direction direction, std::optional<Zone> zone, bool enabled) {
   const auto& palette = palette_of(pages);
-  auto* name = muted(words::local("tovra::settings", direction_label(direction)), palette.secondary_label);
+  auto* name = muted(words::local("tovra::settings", direction_label(direction).data()), palette.secondary_label);
   auto* picture = new preview::ZoneIcon(32, 23, qcolor(palette.accent), zone);
   picture->setObjectName(QStringLiteral("zone_icon"));
   auto* zone_name = muted(words::zone_label(zone), palette.label);
