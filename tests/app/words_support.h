@@ -49,8 +49,9 @@ class Catalogue {
   explicit Catalogue(const std::string& language) {
     for (const Message& m : read_messages(language == "en" ? "de" : language)) {
       const QString text = language == "en" ? m.source : m.translation;
-      patterns_.emplace_back(QRegularExpression::anchoredPattern(
-          QRegularExpression::escape(text).replace(QStringLiteral("%1"), QStringLiteral(".+"))));
+      QStringList parts = text.split(QStringLiteral("%1"));
+      for (QString& part : parts) part = QRegularExpression::escape(part);
+      patterns_.emplace_back(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".+"))));
     }
   }
   bool holds(const QString& text) const {

@@ -34,8 +34,6 @@ const char* const languages[] = {"de", "fr"};
 // Texts that name a macOS key or place, which a Linux desktop must never show.
 const char* const macos_marks[] = {"\u2318", "\u2325", "Space"};
 
-QString pretty(const QStringList& texts) { return texts.join(QStringLiteral(" | ")); }
-
 TEST(Translations, EveryTextIsTranslatedInEveryLanguage) {
   std::set<std::pair<QString, QString>> sources[2];
   for (int i = 0; i < 2; ++i) {
