@@ -1,12 +1,14 @@
 #include "tovra/settings/pages.h"
 
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "tovra/icon_font.h"
@@ -413,6 +415,18 @@ QWidget* chord_row(SettingsPages& pages, const std::string& label, WhichChord wh
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(4);
   const words::Words& terms = words::of(pages.model().platform->family());
+  // 13 points, or smaller until the longest key name of the user's language ("Umschalt")
+  // fits a quarter of the picker beside the button's padding and border.
+  constexpr double key_room = (240.0 - 3 * 4) / 4 - 10;
+  QFont key_font = text_font(13, 400);
+  for (double size = 13; size >= 9; size -= 0.5) {
+    key_font = text_font(size, 400);
+    int widest = 0;
+    for (const char* name : terms.key_buttons) {
+      widest = std::max(widest, QFontMetrics(key_font).horizontalAdvance(words::qlocal(words::context, name)));
+    }
+    if (widest <= key_room) break;
+  }
   int col = 0;
   for (Key key : tovra_core::shortcut::all_keys) {
     auto* toggle = new QPushButton(words::qlocal(words::context, terms.key_buttons[static_cast<std::size_t>(key)]));
@@ -420,7 +434,7 @@ QWidget* chord_row(SettingsPages& pages, const std::string& label, WhichChord wh
     toggle->setCheckable(true);
     toggle->setChecked(chord.has(key));
     toggle->setEnabled(enabled);
-    toggle->setFont(text_font(13, 400));
+    toggle->setFont(key_font);
     toggle->setCursor(Qt::PointingHandCursor);
     toggle->setMinimumWidth(0);
     toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
