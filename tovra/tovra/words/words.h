@@ -1,7 +1,7 @@
 #pragma once
 // The texts that name a key, a place or a program of the user's desktop, chosen once by
-// the family of the platform the program runs on: the macOS words of the product's
-// definition, or what Linux desktops call the same things (Ctrl, Alt, Shift, Super;
+// the family of the platform the program runs on: the words macOS uses
+// for them, or what Linux desktops call the same things (Ctrl, Alt, Shift, Super;
 // desktops rather than Spaces; no Screen Recording permission; neutral application
 // names in the illustration). Each text is the English source of its translation in the
 // context "tovra::words" (see translation.h); the views translate it where they show it.
