@@ -12,6 +12,7 @@
 #include "tovra/root/root.h"
 #include "tovra/startup/second_start.h"
 #include "tovra/startup/start.h"
+#include "tovra/words/translation.h"
 #include "tovra/x11/display_loss.h"
 #include "tovra/x11/screen_scale.h"
 #include "tovra_core/runtime/app.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tovra"));
   QApplication::setApplicationVersion(QString::fromUtf8(tovra_core::version));
   QApplication::setDesktopFileName(QStringLiteral("tovra"));
+  // The user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), else English.
+  tovra::words::use_language();
   // The program has no main window; closing or replacing panel windows must never end it.
   QApplication::setQuitOnLastWindowClosed(false);
   // Qt and the backend both notice a lost X server; the user sees one line.

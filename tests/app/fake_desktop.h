@@ -29,6 +29,7 @@ class FakeDesktop : public NullPlatform {
       {"Film", {14}, {}, {0, 0, 1280, 800}, 1003, 100, false, true},
   };
   BadgeMap badge_map{{"/apps/Terminal", "12"}, {"/apps/Mail", "100"}};
+  Family family_of_desktops = Family::Linux;
   bool trusted = true;
   bool recording = true;
   bool login = false;
@@ -36,6 +37,7 @@ class FakeDesktop : public NullPlatform {
 
   std::vector<std::string> calls;  // "focus 1001", "minimize 1001", ...
 
+  Family family() const override { return family_of_desktops; }
   std::vector<Screen> screens() override { return screen_list; }
   std::vector<Space> spaces() override { return space_list; }
   std::uint64_t current_space(const std::string&) override { return current; }

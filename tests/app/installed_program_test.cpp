@@ -138,6 +138,15 @@ TEST_F(InstalledProgram, InstallsValidatesAndRunsFromAnyFolder) {
   const auto metainfo_check =
       run_program({"/usr/bin/appstreamcli", "validate", "--no-net", metainfo.string()}, clean_environment({}));
   EXPECT_EQ(metainfo_check.status(), 0) << metainfo_check.out << metainfo_check.err;
+  // The manual page renders without a warning from man or groff.
+  const fs::path manual = usr / "share/man/man1/tovra.1.gz";
+  ASSERT_TRUE(fs::is_regular_file(manual));
+  const auto manual_check = run_program(
+      {"/usr/bin/man", "--warnings", "-E", "UTF-8", "-l", manual.string()},
+      clean_environment({{"LC_ALL", "C.UTF-8"}, {"MANROFFSEQ", ""}, {"MANWIDTH", "80"}, {"MANPAGER", "cat"}}));
+  EXPECT_EQ(manual_check.status(), 0);
+  EXPECT_EQ(manual_check.err, "");
+  EXPECT_NE(manual_check.out.find("EXIT STATUS"), std::string::npos);
   const std::string entry = read_text(desktop_entry);
   for (const char* line : {"\nExec=/usr/bin/tovra\n", "\nIcon=tovra\n", "\nCategories=Utility;\n", "\nTerminal=false\n"})
     EXPECT_NE(entry.find(line), std::string::npos) << line;
@@ -210,10 +219,10 @@ TEST(DebianPackage, HoldsTheInstalledFilesAndDependsOnTheLinkedLibraries) {
   for (const char* library : {"libqt6widgets6", "libxcb1", "libcurl4", "libsystemd0", "libc6"})
     EXPECT_NE(depends.out.find(library), std::string::npos) << library << " missing in: " << depends.out;
   const auto contents = run_program({"/usr/bin/dpkg-deb", "--contents", package}, clean_environment({}));
-  for (const char* file : {"./usr/bin/tovra\n", "./usr/share/applications/tovra.desktop\n",
-                           "./usr/share/icons/hicolor/scalable/apps/tovra.svg\n",
-                           "./usr/share/icons/hicolor/48x48/apps/tovra.png\n",
-                           "./usr/share/metainfo/app.tovra.Tovra.metainfo.xml\n"})
+  for (const char* file :
+       {"./usr/bin/tovra\n", "./usr/share/applications/tovra.desktop\n",
+        "./usr/share/icons/hicolor/scalable/apps/tovra.svg\n", "./usr/share/icons/hicolor/48x48/apps/tovra.png\n",
+        "./usr/share/metainfo/app.tovra.Tovra.metainfo.xml\n", "./usr/share/man/man1/tovra.1.gz\n"})
     EXPECT_NE(contents.out.find(file), std::string::npos) << file;
   fs::remove_all(folder);
 }

@@ -92,7 +92,7 @@ TEST_F(SettingsScreenshots, EachDemoHalfwayAndAtTheEnd) {
       {"ring-do-nothing", Configuration::of(s, Demo::ring(Direction::DownRight), Scenario::Visible, false)},
   };
   window = new QWidget;
-  auto* preview = new DesktopPreview(demos[0].config, 0, window);
+  auto* preview = new DesktopPreview(tovra::words::of(Family::Linux), demos[0].config, 0, window);
   window->resize(460, 340);
   preview->setGeometry(0, 0, 460, 340);
   window->show();
@@ -122,7 +122,8 @@ TEST_F(SettingsScreenshots, TheCanvasRepaintsOnlyWhatChanged) {
   tovra_core::settings::Settings s;
   window = new QWidget;
   auto* preview =
-      new DesktopPreview(Configuration::of(s, Demo::ring(Direction::Up), Scenario::Visible, false), 0, window);
+      new DesktopPreview(tovra::words::of(Family::Linux),
+                         Configuration::of(s, Demo::ring(Direction::Up), Scenario::Visible, false), 0, window);
   preview->setGeometry(0, 0, 460, 340);
   window->resize(460, 340);
   window->show();

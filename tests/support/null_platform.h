@@ -11,6 +11,8 @@ using tovra_core::runtime::Sender;
 
 class NullPlatform : public Platform {
  public:
+  // The application's tests run on Linux desktops; a test of the macOS words overrides it.
+  Family family() const override { return Family::Linux; }
   void bound_waits() override {}
   std::unique_ptr<Watcher> watcher(ChangeHandler) override { return {}; }
   std::vector<Screen> screens() override { return {}; }

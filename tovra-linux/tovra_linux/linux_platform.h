@@ -35,6 +35,7 @@ class LinuxPlatform final : public Platform {
   // whenever the monitors change; without one every monitor has scale 1.
   void set_scale_source(ScaleSource source);
 
+  Family family() const override { return Family::Linux; }
   void bound_waits() override;
   std::unique_ptr<Watcher> watcher(ChangeHandler handler) override;
   std::vector<Screen> screens() override;

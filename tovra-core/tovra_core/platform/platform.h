@@ -78,9 +78,16 @@ struct HttpResult {
   std::string failure;
 };
 
+// The family of desktops a platform belongs to: whose names of keys, places and programs
+// its users know (the views choose their words by it).
+enum class Family : std::uint8_t { MacOS, Linux };
+
 class Platform {
  public:
   virtual ~Platform() = default;
+
+  // The family of desktops this platform runs on.
+  virtual Family family() const = 0;
 
   // --- Accessibility set-up ---------------------------------------------------------
   // Bounds how long any request to another application may wait (0.2 s).

@@ -13,6 +13,7 @@ class MacPlatform final : public tovra_core::platform::Platform {
   using Point = tovra_core::platform::Point;
   using Duration = tovra_core::runtime::Duration;
 
+  tovra_core::platform::Family family() const override { return tovra_core::platform::Family::MacOS; }
   void bound_waits() override;
   std::unique_ptr<tovra_core::platform::Watcher> watcher(tovra_core::platform::ChangeHandler handler) override;
   std::vector<tovra_core::platform::Screen> screens() override;

@@ -54,16 +54,16 @@ PopUp set_pop_up(PopUp pop_up) {
 
 const PopUp& pop_up() { return facility(); }
 
-std::optional<std::size_t> qt_pop_up(const std::vector<Entry>& entries) {
-  QMenu menu;
-  menu.setObjectName(QStringLiteral("tovra_menu"));
+std::unique_ptr<QMenu> native_menu(const std::vector<Entry>& entries) {
+  auto menu = std::make_unique<QMenu>();
+  menu->setObjectName(QStringLiteral("tovra_menu"));
   for (std::size_t index = 0; index < entries.size(); ++index) {
     if (std::holds_alternative<Separator>(entries[index])) {
-      menu.addSeparator();
+      menu->addSeparator();
       continue;
     }
     const Item& item = std::get<Item>(entries[index]);
-    QAction* action = menu.addAction(QString::fromStdString(item.label));
+    QAction* action = menu->addAction(QString::fromStdString(item.label));
     action->setData(QVariant::fromValue<qulonglong>(index));
     action->setEnabled(item.enabled);
     if (item.checked) {
@@ -71,7 +71,12 @@ std::optional<std::size_t> qt_pop_up(const std::vector<Entry>& entries) {
       action->setChecked(true);
     }
   }
-  QAction* chosen = menu.exec(QCursor::pos());
+  return menu;
+}
+
+std::optional<std::size_t> qt_pop_up(const std::vector<Entry>& entries) {
+  const auto menu = native_menu(entries);
+  QAction* chosen = menu->exec(QCursor::pos());
   if (!chosen) return std::nullopt;
   return static_cast<std::size_t>(chosen->data().toULongLong());
 }

@@ -4,12 +4,15 @@
 // on, so they act on the state that was shown.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "tovra_core/runtime/app.h"
+
+class QMenu;
 
 namespace tovra::menus {
 
@@ -55,8 +58,11 @@ const PopUp& pop_up();
 // True while a menu shown through the facility is open.
 bool showing();
 
-// The native facility: a QMenu at the pointer, one action per item with its enabled and
-// checked state, separators as separators.
+// The native menu of the entries: one action per item, with its enabled and checked
+// state and its entry's index as data, separators as separators. Not shown yet.
+std::unique_ptr<QMenu> native_menu(const std::vector<Entry>& entries);
+
+// The native facility: native_menu at the pointer, blocking until it closes.
 std::optional<std::size_t> qt_pop_up(const std::vector<Entry>& entries);
 
 }  // namespace tovra::menus

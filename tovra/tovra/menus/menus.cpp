@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tovra/words/translation.h"
+
 namespace tovra::menus {
 
 using tovra_core::desktop::Desktop;
@@ -22,7 +24,7 @@ Menu build_tovra_menu(const Model& model) {
 
   Menu menu;
   menu.item(
-      "Launch at Login",
+      words::local("tovra::menus", "Launch at Login"),
       [settings = model.settings, platform = model.platform, on = !launches](App& app) {
         auto error = app.update(settings, [&](Settings& s, Settings::Cx& cx) {
           return s.set_launches_at_login(cx, *platform, on);
@@ -30,58 +32,61 @@ Menu build_tovra_menu(const Model& model) {
         if (error) tovra_core::settings::report_login_failure(*error);
       },
       launches);
-  menu.item("Refresh", [desktop = model.desktop](App& app) {
+  menu.item(words::local("tovra::menus", "Refresh"), [desktop = model.desktop](App& app) {
     app.update(desktop, [](Desktop& d, tovra_core::desktop::DesktopContext& cx) { d.refresh(cx); });
   });
   if (!recording) {
     menu.separator();
-    menu.item("Show Window Previews\u2026", [permissions = model.permissions](App& app) {
+    menu.item(words::local("tovra::menus", "Show Window Previews\u2026"), [permissions = model.permissions](App& app) {
       app.update(permissions, [](Permissions& p, Permissions::Cx& cx) { p.request(Permission::ScreenRecording, cx); });
     });
   }
   menu.separator();
   if (latest) {
-    menu.item("Download Tovra 2 " + *latest + "\u2026", [updates = model.updates](App& app) {
-      app.update(updates, [](tovra_core::updates::Updates& u, tovra_core::updates::Updates::Cx& cx) { u.download(cx); });
-    });
+    menu.item(words::fill(words::qlocal("tovra::menus", "Download Tovra 2 %1\u2026"), *latest),
+              [updates = model.updates](App& app) {
+                app.update(updates, [](tovra_core::updates::Updates& u, tovra_core::updates::Updates::Cx& cx) {
+                  u.download(cx);
+                });
+              });
   }
-  menu.item("Settings\u2026", [settings = model.settings](App& app) {
+  menu.item(words::local("tovra::menus", "Settings\u2026"), [settings = model.settings](App& app) {
     app.update(settings, [](Settings& s, Settings::Cx& cx) { s.request_window(cx); });
   });
   menu.separator();
-  menu.item("Quit Tovra", [](App& app) { app.loop().quit(0); });
+  menu.item(words::local("tovra::menus", "Quit Tovra"), [](App& app) { app.loop().quit(0); });
   return menu;
 }
 
 void tovra_menu(const Model& model) { build_tovra_menu(model).show(*model.app); }
 
 std::string move_label(const Space& space) {
-  if (!space.index) return "Move to Desktop";
-  return "Move to Desktop " + std::to_string(*space.index + 1);
+  if (!space.index) return words::local("tovra::menus", "Move to Desktop");
+  return words::fill(words::qlocal("tovra::menus", "Move to Desktop %1"), std::to_string(*space.index + 1));
 }
 
 void quit_item(Menu& menu, const Model& model, const Application& application) {
-  menu.item("Quit " + application.name, [desktop = model.desktop, application](App& app) {
-    app.read(desktop, [&](const Desktop& d) { d.quit(application); });
-  });
+  menu.item(words::fill(words::qlocal("tovra::menus", "Quit %1"), application.name),
+            [desktop = model.desktop, application](App& app) {
+              app.read(desktop, [&](const Desktop& d) { d.quit(application); });
+            });
 }
 
 Menu build_window_menu(const Model& model, const Window& window, const Application& application) {
   Menu menu;
   const auto desktop = model.desktop;
-  menu.item("Close", [desktop, window](App& app) { app.read(desktop, [&](const Desktop& d) { d.close(window); }); });
+  menu.item(words::local("tovra::menus", "Close"),
+            [desktop, window](App& app) { app.read(desktop, [&](const Desktop& d) { d.close(window); }); });
   if (window.fullscreen) {
-    menu.item("Leave Full Screen", [desktop, window](App& app) {
+    menu.item(words::local("tovra::menus", "Leave Full Screen"), [desktop, window](App& app) {
       app.read(desktop, [&](const Desktop& d) { d.leave_fullscreen(window); });
     });
   } else if (window.minimized) {
-    menu.item("Restore", [desktop, window](App& app) {
-      app.read(desktop, [&](const Desktop& d) { d.unminimize(window); });
-    });
+    menu.item(words::local("tovra::menus", "Restore"),
+              [desktop, window](App& app) { app.read(desktop, [&](const Desktop& d) { d.unminimize(window); }); });
   } else {
-    menu.item("Minimize", [desktop, window](App& app) {
-      app.read(desktop, [&](const Desktop& d) { d.minimize(window); });
-    });
+    menu.item(words::local("tovra::menus", "Minimize"),
+              [desktop, window](App& app) { app.read(desktop, [&](const Desktop& d) { d.minimize(window); }); });
   }
   menu.separator();
   quit_item(menu, model, application);

@@ -14,6 +14,7 @@
 #include "tovra/rows/rows.h"
 #include "tovra/sections/sections.h"
 #include "tovra/theme/motion.h"
+#include "tovra/words/words.h"
 #include "tovra/x11/window_hints.h"
 
 namespace tovra::panel {
@@ -258,7 +259,8 @@ void EdgePanel::show_permission_view(const theme::Design& design) {
     permission_view_ = nullptr;
   }
   tiles_.clear();
-  auto* view = new permission::PermissionView(*model_.app, design, model_.permissions, nullptr);
+  auto* view = new permission::PermissionView(*model_.app, design, words::of(model_.platform->family()),
+                                              model_.permissions, nullptr);
   view->setFixedWidth(static_cast<int>(open_width));
   view->setFixedHeight(view->height_for(static_cast<int>(open_width)));
   permission_view_ = view;

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "tovra/words/translation.h"
+
 namespace tovra::permission {
 
 namespace {
@@ -26,16 +28,16 @@ QFont font_of(const theme::TextStyle& style) {
   return font;
 }
 
-QLabel* text(const char* content, const theme::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(content), parent);
+QLabel* text(const QString& content, const theme::TextStyle& style, QWidget* parent) {
+  auto* label = new QLabel(content, parent);
   label->setWordWrap(true);
   label->setFont(font_of(style));
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css_color(style.color)));
   return label;
 }
 
-QPushButton* button(const char* content, bool accent, const theme::Palette& palette, QWidget* parent) {
-  auto* b = new QPushButton(QString::fromUtf8(content), parent);
+QPushButton* button(const QString& content, bool accent, const theme::Palette& palette, QWidget* parent) {
+  auto* b = new QPushButton(content, parent);
   b->setFont(font_of(palette.text(500, palette.label, 13)));
   b->setCursor(Qt::PointingHandCursor);
   if (accent) {
@@ -54,7 +56,7 @@ QPushButton* button(const char* content, bool accent, const theme::Palette& pale
 
 }  // namespace
 
-PermissionView::PermissionView(tovra_core::runtime::App& app, const theme::Design& design,
+PermissionView::PermissionView(tovra_core::runtime::App& app, const theme::Design& design, const words::Words& terms,
                                tovra_core::runtime::Handle<tovra_core::permissions::Permissions> permissions,
                                QWidget* parent)
     : QWidget(parent) {
@@ -63,19 +65,21 @@ PermissionView::PermissionView(tovra_core::runtime::App& app, const theme::Desig
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(padding, padding, padding, padding);
   column->setSpacing(0);
-  column->addWidget(text(title_text, palette.text(600, palette.label, 15), this));
+  column->addWidget(text(words::qlocal("tovra::permission", title_text), palette.text(600, palette.label, 15), this));
   column->addSpacing(6);
-  column->addWidget(text(body_text, palette.text(400, palette.secondary_label, 13), this));
+  column->addWidget(text(words::qlocal(words::context, terms.access_explanation),
+                         palette.text(400, palette.secondary_label, 13), this));
   column->addSpacing(16);
-  auto* grant = button(grant_text, true, palette, this);
+  auto* grant = button(words::qlocal("tovra::permission", grant_text), true, palette, this);
   column->addWidget(grant);
   column->addSpacing(8);
-  auto* open = button(open_settings_text, false, palette, this);
+  auto* open = button(words::qlocal(words::context, terms.open_settings), false, palette, this);
   column->addWidget(open);
   column->addSpacing(16);
-  column->addWidget(text(note_text, palette.text(400, palette.secondary_label, 11), this));
+  column->addWidget(
+      text(words::qlocal("tovra::permission", note_text), palette.text(400, palette.secondary_label, 11), this));
   column->addSpacing(8);
-  auto* quit = button(quit_text, false, palette, this);
+  auto* quit = button(words::qlocal("tovra::permission", quit_text), false, palette, this);
   column->addWidget(quit);
 
   using tovra_core::permissions::Permission;

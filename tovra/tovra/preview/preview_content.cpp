@@ -11,6 +11,7 @@
 
 #include "tovra/motion/glide.h"
 #include "tovra/theme/design.h"
+#include "tovra/words/translation.h"
 #include "tovra_core/previews/previews.h"
 
 namespace tovra::preview {
@@ -115,7 +116,8 @@ void PreviewContent::rebuild() {
   model_.app->read(model_.previews, [&](const Previews& p) {
     if (!p.shown) return;
     window_id = p.shown->window.id;
-    title = p.shown->window.title.empty() ? QString::fromUtf8(untitled) : QString::fromStdString(p.shown->window.title);
+    title = p.shown->window.title.empty() ? words::qlocal("tovra::preview", untitled)
+                                          : QString::fromStdString(p.shown->window.title);
     if (const Preview* cached = p.picture_of(*window_id)) {
       picture = cached->picture;
       taken_at = cached->taken_at;

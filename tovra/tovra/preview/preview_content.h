@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <QtGlobal>
 #include <cstdint>
 #include <optional>
 
@@ -32,7 +33,7 @@ inline constexpr int title_background_alpha = 179;
 inline constexpr int title_padding_x = 10;
 inline constexpr int title_padding_y = 4;
 // The title of a window that has none.
-inline constexpr const char* untitled = "Untitled";
+inline constexpr const char* untitled = QT_TRANSLATE_NOOP("tovra::preview", "Untitled");
 
 class PreviewContent final : public QWidget {
  public:

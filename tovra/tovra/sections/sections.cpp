@@ -1,5 +1,7 @@
 #include "tovra/sections/sections.h"
 
+#include "tovra/words/translation.h"
+
 namespace tovra::sections {
 
 rows::Tile header(const theme::Design& design, rows::VisualState state, panel::Side icon_side) {
@@ -13,7 +15,8 @@ rows::Tile header(const theme::Design& design, rows::VisualState state, panel::S
 }
 
 std::string marker_label(const tovra_core::platform::Space& space) {
-  if (space.fullscreen) return "F";
+  // "F" for full screen, as short in every language.
+  if (space.fullscreen) return words::local("tovra::sections", "F");
   if (space.index) return std::to_string(*space.index + 1);
   return "\u00B7";
 }

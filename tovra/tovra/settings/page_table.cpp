@@ -21,14 +21,14 @@ preview::Demo demo_of_page(std::string_view id) {
 
 std::string_view direction_label(Direction direction) {
   switch (direction) {
-    case Direction::Up: return "Up";
-    case Direction::UpRight: return "Up-right";
-    case Direction::Right: return "Right";
-    case Direction::DownRight: return "Down-right";
-    case Direction::Down: return "Down";
-    case Direction::DownLeft: return "Down-left";
-    case Direction::Left: return "Left";
-    case Direction::UpLeft: return "Up-left";
+    case Direction::Up: return QT_TRANSLATE_NOOP("tovra::settings", "Up");
+    case Direction::UpRight: return QT_TRANSLATE_NOOP("tovra::settings", "Up-right");
+    case Direction::Right: return QT_TRANSLATE_NOOP("tovra::settings", "Right");
+    case Direction::DownRight: return QT_TRANSLATE_NOOP("tovra::settings", "Down-right");
+    case Direction::Down: return QT_TRANSLATE_NOOP("tovra::settings", "Down");
+    case Direction::DownLeft: return QT_TRANSLATE_NOOP("tovra::settings", "Down-left");
+    case Direction::Left: return QT_TRANSLATE_NOOP("tovra::settings", "Left");
+    case Direction::UpLeft: return QT_TRANSLATE_NOOP("tovra::settings", "Up-left");
   }
   return "";
 }

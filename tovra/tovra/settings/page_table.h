@@ -1,7 +1,9 @@
 #pragma once
 // The seven pages of the settings window: identifier, navigation item, glyph, subtitle,
 // whether the page starts with an "Enabled" switch and whether it shows the
-// illustration.
+// illustration. Item and subtitle are the English sources of their translations
+// (context "tovra::settings").
+#include <QtGlobal>
 #include <array>
 #include <string_view>
 
@@ -22,18 +24,23 @@ struct PageInfo {
 };
 
 inline constexpr std::array<PageInfo, 7> pages = {{
-    {"general", "General", "Settings20Regular", 0xF6A9, "Startup and access.", EnabledFlag::None, false},
-    {"panel", "Panel", "TextAlignJustify20Regular", 0xF560,
-     "Choose where the panel appears and how it opens.", EnabledFlag::None, true},
-    {"previews", "Previews", "Eye20Regular", 0xE5F2, "Choose when to show a window preview.",
-     EnabledFlag::None, true},
-    {"move", "Move", "Layer20Regular", 0xF4CB, "Hold a shortcut and move the pointer. No click needed.",
-     EnabledFlag::Move, true},
-    {"resize", "Resize", "Tab20Regular", 0xF744, "Hold a shortcut and move the pointer. No click needed.",
+    {"general", QT_TRANSLATE_NOOP("tovra::settings", "General"), "Settings20Regular", 0xF6A9,
+     QT_TRANSLATE_NOOP("tovra::settings", "Startup and access."), EnabledFlag::None, false},
+    {"panel", QT_TRANSLATE_NOOP("tovra::settings", "Panel"), "TextAlignJustify20Regular", 0xF560,
+     QT_TRANSLATE_NOOP("tovra::settings", "Choose where the panel appears and how it opens."), EnabledFlag::None, true},
+    {"previews", QT_TRANSLATE_NOOP("tovra::settings", "Previews"), "Eye20Regular", 0xE5F2,
+     QT_TRANSLATE_NOOP("tovra::settings", "Choose when to show a window preview."), EnabledFlag::None, true},
+    {"move", QT_TRANSLATE_NOOP("tovra::settings", "Move"), "Layer20Regular", 0xF4CB,
+     QT_TRANSLATE_NOOP("tovra::settings", "Hold a shortcut and move the pointer. No click needed."), EnabledFlag::Move,
+     true},
+    {"resize", QT_TRANSLATE_NOOP("tovra::settings", "Resize"), "Tab20Regular", 0xF744,
+     QT_TRANSLATE_NOOP("tovra::settings", "Hold a shortcut and move the pointer. No click needed."),
      EnabledFlag::Resize, true},
-    {"ring", "Ring", "Circle24Regular", 0xF2BC, "Hold the shortcut, move in a direction, then release.",
-     EnabledFlag::Ring, true},
-    {"about", "About", "Info16Regular", 0xF4A2, "Tovra 2", EnabledFlag::None, false},
+    {"ring", QT_TRANSLATE_NOOP("tovra::settings", "Ring"), "Circle24Regular", 0xF2BC,
+     QT_TRANSLATE_NOOP("tovra::settings", "Hold the shortcut, move in a direction, then release."), EnabledFlag::Ring,
+     true},
+    {"about", QT_TRANSLATE_NOOP("tovra::settings", "About"), "Info16Regular", 0xF4A2,
+     QT_TRANSLATE_NOOP("tovra::settings", "Tovra 2"), EnabledFlag::None, false},
 }};
 
 // The page of an identifier; the General page for any identifier that is not one.

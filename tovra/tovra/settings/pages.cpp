@@ -1,12 +1,14 @@
 #include "tovra/settings/pages.h"
 
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "tovra/icon_font.h"
@@ -15,6 +17,9 @@
 #include "tovra/settings/settings_pages.h"
 #include "tovra/settings/toggle_switch.h"
 #include "tovra/settings/preview/zone_icon.h"
+#include "tovra/words/model_texts.h"
+#include "tovra/words/translation.h"
+#include "tovra/words/words.h"
 
 namespace tovra::settings {
 
@@ -107,7 +112,8 @@ QWidget* enabled_row(SettingsPages& pages, EnabledFlag flag, const Settings& s) 
     });
   });
   const auto& palette = palette_of(pages);
-  return setting_row("Enabled", control, std::nullopt, palette.label, palette.secondary_label);
+  return setting_row(words::local("tovra::settings", "Enabled"), control, std::nullopt, palette.label,
+                     palette.secondary_label);
 }
 
 QWidget* general_body(SettingsPages& pages) {
@@ -126,56 +132,69 @@ QWidget* general_body(SettingsPages& pages) {
       }
     });
   });
-  auto* heading = styled_text("Permissions", palette.label, 14, 600);
+  auto* heading = styled_text(words::local("tovra::settings", "Permissions"), palette.label, 14, 600);
   heading->setContentsMargins(0, 20, 0, 4);
-  return column({setting_row("Open Tovra at login", login, std::nullopt, palette.label, palette.secondary_label),
-                 heading, permission_row(pages, Permission::Accessibility, "Window control"),
-                 permission_row(pages, Permission::ScreenRecording, "Window previews")},
-                0);
+  return column(
+      {setting_row(words::local("tovra::settings", "Open Tovra at login"), login, std::nullopt, palette.label,
+                   palette.secondary_label),
+       heading, permission_row(pages, Permission::Accessibility, words::local("tovra::settings", "Window control")),
+       permission_row(pages, Permission::ScreenRecording, words::local("tovra::settings", "Window previews"))},
+      0);
 }
 
 QWidget* panel_body(SettingsPages& pages) {
   const Settings s = read_settings(pages);
   const auto& palette = palette_of(pages);
-  auto* side = radio_group<Side>("panel_side", {{"Left", Side::Left}, {"Right", Side::Right}}, s.panel_side,
-                                 [&pages](Side value) {
-                                   change_settings(pages, [value](Settings& s, Settings::Cx& cx, Platform& p) {
-                                     s.set_panel_side(cx, p, value);
-                                   });
-                                 });
+  auto* side = radio_group<Side>(
+      "panel_side",
+      {{words::local("tovra::settings", "Left"), Side::Left}, {words::local("tovra::settings", "Right"), Side::Right}},
+      s.panel_side, [&pages](Side value) {
+        change_settings(pages, [value](Settings& s, Settings::Cx& cx, Platform& p) { s.set_panel_side(cx, p, value); });
+      });
   auto* reveal = radio_group<PanelReveal>(
-      "panel_reveal", {{"Unfold", PanelReveal::Unfold}, {"Slide", PanelReveal::Slide}}, s.panel_reveal,
-      [&pages](PanelReveal value) {
+      "panel_reveal",
+      {{words::local("tovra::settings", "Unfold"), PanelReveal::Unfold},
+       {words::local("tovra::settings", "Slide"), PanelReveal::Slide}},
+      s.panel_reveal, [&pages](PanelReveal value) {
         change_settings(pages,
                         [value](Settings& s, Settings::Cx& cx, Platform& p) { s.set_panel_reveal(cx, p, value); });
       });
-  const std::string description = s.panel_reveal == PanelReveal::Unfold
-                                      ? "Icons stay at the edge; window titles unfold beside them."
-                                      : "The whole panel slides out, icons first.";
-  return column({setting_row("Screen edge", side, std::nullopt, palette.label, palette.secondary_label),
-                 setting_row("Opening style", reveal, description, palette.label, palette.secondary_label)},
+  const std::string description =
+      s.panel_reveal == PanelReveal::Unfold
+          ? words::local("tovra::settings", "Icons stay at the edge; window titles unfold beside them.")
+          : words::local("tovra::settings", "The whole panel slides out, icons first.");
+  return column({setting_row(words::local("tovra::settings", "Screen edge"), side, std::nullopt, palette.label,
+                             palette.secondary_label),
+                 setting_row(words::local("tovra::settings", "Opening style"), reveal, description, palette.label,
+                             palette.secondary_label)},
                 0);
 }
 
 QWidget* previews_body(SettingsPages& pages) {
   const Settings s = read_settings(pages);
   const auto& palette = palette_of(pages);
+  const words::Words& terms = words::of(pages.model().platform->family());
   auto* trigger = radio_group<PreviewTrigger>(
-      "preview_trigger", {{"On hover", PreviewTrigger::Hover}, {"\u2318 + hover", PreviewTrigger::CommandKey}},
+      "preview_trigger",
+      {{words::local("tovra::settings", "On hover"), PreviewTrigger::Hover},
+       {words::local(words::context, terms.hover_with_key), PreviewTrigger::CommandKey}},
       s.preview_trigger, [&pages](PreviewTrigger value) {
         change_settings(pages,
                         [value](Settings& s, Settings::Cx& cx, Platform& p) { s.set_preview_trigger(cx, p, value); });
       });
   using preview::Scenario;
-  auto* scenarios = radio_group<Scenario>("scenario",
-                                          {{"Visible window", Scenario::Visible},
-                                           {"Minimized window", Scenario::Minimized},
-                                           {"Another Space", Scenario::OtherSpace}},
-                                          pages.state().scenario,
-                                          [&pages](Scenario value) { pages.choose_scenario(value); });
-  return column({setting_row("Show preview", trigger, std::nullopt, palette.label, palette.secondary_label),
-                 permission_row(pages, Permission::ScreenRecording, "Screen Recording"),
-                 text("Try a window", palette.label), scenarios},
+  auto* scenarios =
+      radio_group<Scenario>("scenario",
+                            {{words::local("tovra::settings", "Visible window"), Scenario::Visible},
+                             {words::local("tovra::settings", "Minimized window"), Scenario::Minimized},
+                             {words::local(words::context, terms.other_desktop), Scenario::OtherSpace}},
+                            pages.state().scenario, [&pages](Scenario value) { pages.choose_scenario(value); });
+  return column({setting_row(words::local("tovra::settings", "Show preview"), trigger, std::nullopt, palette.label,
+                             palette.secondary_label),
+                 terms.screen_recording ? permission_row(pages, Permission::ScreenRecording,
+                                                         words::local(words::context, terms.screen_recording))
+                                        : nullptr,
+                 text(words::local("tovra::settings", "Try a window"), palette.label), scenarios},
                 22);
 }
 
@@ -185,16 +204,19 @@ QWidget* move_body(SettingsPages& pages) {
   auto* stays = switch_control(pages, "stays_on_screen", s.move_stays_on_screen, s.move_enabled, [&pages](bool on) {
     change_settings(pages, [on](Settings& s, Settings::Cx& cx, Platform& p) { s.set_move_stays_on_screen(cx, p, on); });
   });
-  return column({enabled_row(pages, EnabledFlag::Move, s),
-                 column({chord_row(pages, "Move with", WhichChord::Move, s.move_enabled),
-                         setting_row("Within screen", stays, "Keep the whole window visible while moving it.",
-                                     palette.label, palette.secondary_label)},
-                        0)},
-                0);
+  return column(
+      {enabled_row(pages, EnabledFlag::Move, s),
+       column({chord_row(pages, words::local("tovra::settings", "Move with"), WhichChord::Move, s.move_enabled),
+               setting_row(words::local("tovra::settings", "Within screen"), stays,
+                           words::local("tovra::settings", "Keep the whole window visible while moving it."),
+                           palette.label, palette.secondary_label)},
+              0)},
+      0);
 }
 
 std::string corner_label(ResizeCorner corner) {
-  return corner == ResizeCorner::BottomRight ? "Bottom-right" : "Nearest pointer";
+  return corner == ResizeCorner::BottomRight ? words::local("tovra::settings", "Bottom-right")
+                                             : words::local("tovra::settings", "Nearest pointer");
 }
 
 QWidget* resize_body(SettingsPages& pages) {
@@ -205,9 +227,10 @@ QWidget* resize_body(SettingsPages& pages) {
   auto* corner = new DropDownButton(pages.look(), face, pages.state().corner_menu.get(), [&pages] { pages.open_corner(); });
   corner->setObjectName(QStringLiteral("resize_corner"));
   corner->setEnabled(s.resize_enabled);
-  const std::string corner_description = s.resize_corner == ResizeCorner::BottomRight
-                                             ? "The bottom-right corner follows the pointer; the top-left stays fixed."
-                                             : "The nearest corner follows the pointer; the opposite corner stays fixed.";
+  const std::string corner_description =
+      s.resize_corner == ResizeCorner::BottomRight
+          ? words::local("tovra::settings", "The bottom-right corner follows the pointer; the top-left stays fixed.")
+          : words::local("tovra::settings", "The nearest corner follows the pointer; the opposite corner stays fixed.");
   auto* stays =
       switch_control(pages, "stays_on_screen", s.resize_stays_on_screen, s.resize_enabled, [&pages](bool on) {
         change_settings(pages,
@@ -215,26 +238,28 @@ QWidget* resize_body(SettingsPages& pages) {
       });
   QWidget* note = nullptr;
   if (shortcuts_clash(s)) {
-    note = muted(clash_note, palette.secondary_label);
+    note = muted(words::local("tovra::settings", clash_note), palette.secondary_label);
     note->setObjectName(QStringLiteral("clash_note"));
   }
-  return column({enabled_row(pages, EnabledFlag::Resize, s),
-                 column({chord_row(pages, "Resize with", WhichChord::Resize, s.resize_enabled),
-                         setting_row("Resize corner", corner, corner_description, palette.label,
-                                     palette.secondary_label),
-                         setting_row("Within screen", stays, "Keep the window within the screen while resizing it.",
-                                     palette.label, palette.secondary_label),
-                         note},
-                        0)},
-                0);
+  return column(
+      {enabled_row(pages, EnabledFlag::Resize, s),
+       column({chord_row(pages, words::local("tovra::settings", "Resize with"), WhichChord::Resize, s.resize_enabled),
+               setting_row(words::local("tovra::settings", "Resize corner"), corner, corner_description, palette.label,
+                           palette.secondary_label),
+               setting_row(words::local("tovra::settings", "Within screen"), stays,
+                           words::local("tovra::settings", "Keep the window within the screen while resizing it."),
+                           palette.label, palette.secondary_label),
+               note},
+              0)},
+      0);
 }
 
 QWidget* direction_cell(SettingsPages& pages, Direction direction, std::optional<Zone> zone, bool enabled) {
   const auto& palette = palette_of(pages);
-  auto* name = muted(std::string(direction_label(direction)), palette.secondary_label);
+  auto* name = muted(words::local("tovra::settings", direction_label(direction).data()), palette.secondary_label);
   auto* picture = new preview::ZoneIcon(32, 23, qcolor(palette.accent), zone);
   picture->setObjectName(QStringLiteral("zone_icon"));
-  auto* zone_name = muted(std::string(tovra_core::zone::label(zone)), palette.label);
+  auto* zone_name = muted(words::zone_label(zone), palette.label);
   zone_name->setObjectName(QStringLiteral("zone_label"));
   for (QLabel* label : {name, zone_name}) label->setAlignment(Qt::AlignHCenter);
   auto* face = new QWidget;
@@ -285,7 +310,8 @@ QWidget* direction_grid(SettingsPages& pages, const Settings& s) {
 QWidget* ring_body(SettingsPages& pages) {
   const Settings s = read_settings(pages);
   const auto& palette = palette_of(pages);
-  auto* restore = push_button(pages.look(), "Restore default directions", "restore_directions");
+  auto* restore =
+      push_button(pages.look(), words::local("tovra::settings", "Restore default directions"), "restore_directions");
   restore->setEnabled(s.ring_enabled);
   QObject::connect(restore, &QPushButton::clicked, restore, [&pages] {
     change_settings(pages, [](Settings& s, Settings::Cx& cx, Platform& p) {
@@ -299,11 +325,13 @@ QWidget* ring_body(SettingsPages& pages) {
   restore_layout->setContentsMargins(0, 0, 0, 0);
   restore_layout->addWidget(restore);
   restore_layout->addStretch(1);
-  return column({enabled_row(pages, EnabledFlag::Ring, s),
-                 column({chord_row(pages, "Open ring with", WhichChord::Arrange, s.ring_enabled),
-                         text("Direction assignments", palette.label), direction_grid(pages, s), restore_row},
-                        18)},
-                0);
+  return column(
+      {enabled_row(pages, EnabledFlag::Ring, s),
+       column({chord_row(pages, words::local("tovra::settings", "Open ring with"), WhichChord::Arrange, s.ring_enabled),
+               text(words::local("tovra::settings", "Direction assignments"), palette.label), direction_grid(pages, s),
+               restore_row},
+              18)},
+      0);
 }
 
 QWidget* about_body(SettingsPages& pages) {
@@ -320,18 +348,25 @@ QWidget* about_body(SettingsPages& pages) {
       return View{u.latest, u.error, u.checking, u.checked, u.automatic};
     });
   }
-  std::string installed = std::string("Installed: ") + tovra_core::updates::installed_version;
-  if (v.checked && !v.latest) installed += " \u00B7 Up to date";
+  const std::string installed =
+      v.checked && !v.latest
+          ? words::fill(words::qlocal("tovra::settings", "Installed: %1 \u00B7 Up to date"),
+                        tovra_core::updates::installed_version)
+          : words::fill(words::qlocal("tovra::settings", "Installed: %1"), tovra_core::updates::installed_version);
   QPushButton* button = nullptr;
   const auto updates = model.updates;
   if (v.latest) {
-    button = push_button(pages.look(), "Download " + *v.latest, "version_button");
+    button = push_button(pages.look(), words::fill(words::qlocal("tovra::settings", "Download %1"), *v.latest),
+                         "version_button");
     QObject::connect(button, &QPushButton::clicked, button, [&pages, updates] {
       const Model m = pages.model();
       pages.act([m, updates] { m.app->update(updates, [](Updates& u, Updates::Cx& cx) { u.download(cx); }); });
     });
   } else {
-    button = push_button(pages.look(), v.checking ? "Checking\u2026" : "Check for updates", "version_button");
+    button = push_button(pages.look(),
+                         v.checking ? words::local("tovra::settings", "Checking\u2026")
+                                    : words::local("tovra::settings", "Check for updates"),
+                         "version_button");
     button->setEnabled(known && !v.checking);
     QObject::connect(button, &QPushButton::clicked, button, [&pages, updates] {
       const Model m = pages.model();
@@ -340,18 +375,19 @@ QWidget* about_body(SettingsPages& pages) {
   }
   QWidget* error = nullptr;
   if (v.error) {
-    error = muted(*v.error, palette.secondary_label);
+    error = muted(words::model_text(*v.error), palette.secondary_label);
     error->setObjectName(QStringLiteral("update_error"));
   }
   auto* automatic = switch_control(pages, "automatic_updates", v.automatic, known, [&pages, updates](bool on) {
     const Model m = pages.model();
     pages.act([m, updates, on] { m.app->update(updates, [&](Updates& u, Updates::Cx& cx) { u.set_automatic(on, cx); }); });
   });
-  auto* version = setting_row("Version", button, installed, palette.label, palette.secondary_label);
+  auto* version = setting_row(words::local("tovra::settings", "Version"), button, installed, palette.label,
+                              palette.secondary_label);
   version->description()->setObjectName(QStringLiteral("installed"));
   auto* body = column({version, error,
-                       setting_row("Automatically check for updates", automatic, std::nullopt, palette.label,
-                                   palette.secondary_label)},
+                       setting_row(words::local("tovra::settings", "Automatically check for updates"), automatic,
+                                   std::nullopt, palette.label, palette.secondary_label)},
                       0);
   body->setMaximumWidth(about_max_width);
   return body;
@@ -378,17 +414,27 @@ QWidget* chord_row(SettingsPages& pages, const std::string& label, WhichChord wh
   auto* grid = new QGridLayout(picker);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(4);
-  static constexpr std::array<const char*, 4> symbols = {"\u2303", "\u2325", "\u21E7", "\u2318"};
+  const words::Words& terms = words::of(pages.model().platform->family());
+  // 13 points, or smaller until the longest key name of the user's language ("Umschalt")
+  // fits a quarter of the picker beside the button's padding and border.
+  constexpr double key_room = (240.0 - 3 * 4) / 4 - 10;
+  QFont key_font = text_font(13, 400);
+  for (double size = 13; size >= 9; size -= 0.5) {
+    key_font = text_font(size, 400);
+    int widest = 0;
+    for (const char* name : terms.key_buttons) {
+      widest = std::max(widest, QFontMetrics(key_font).horizontalAdvance(words::qlocal(words::context, name)));
+    }
+    if (widest <= key_room) break;
+  }
   int col = 0;
   for (Key key : tovra_core::shortcut::all_keys) {
-    const auto name = tovra_core::shortcut::key::label(key);
-    auto* toggle = new QPushButton(QString::fromUtf8(symbols[static_cast<std::size_t>(key)]) + QStringLiteral(" ") +
-                                   QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    auto* toggle = new QPushButton(words::qlocal(words::context, terms.key_buttons[static_cast<std::size_t>(key)]));
     toggle->setObjectName(QStringLiteral("key:") + QString::fromUtf8(tovra_core::shortcut::key::stored_name(key).data()));
     toggle->setCheckable(true);
     toggle->setChecked(chord.has(key));
     toggle->setEnabled(enabled);
-    toggle->setFont(text_font(13, 400));
+    toggle->setFont(key_font);
     toggle->setCursor(Qt::PointingHandCursor);
     toggle->setMinimumWidth(0);
     toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -425,9 +471,9 @@ QWidget* permission_row(SettingsPages& pages, Permission permission, const std::
   const auto& palette = palette_of(pages);
   QWidget* control = nullptr;
   if (granted) {
-    control = muted("Allowed", palette.secondary_label);
+    control = muted(words::local("tovra::settings", "Allowed"), palette.secondary_label);
   } else {
-    auto* button = push_button(pages.look(), "Allow access", "allow_access");
+    auto* button = push_button(pages.look(), words::local("tovra::settings", "Allow access"), "allow_access");
     QObject::connect(button, &QPushButton::clicked, button, [&pages, permission] {
       const Model m = pages.model();
       pages.act([m, permission] {

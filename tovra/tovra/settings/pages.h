@@ -17,7 +17,8 @@ class SettingsPages;
 // Which chord a shortcut picker edits.
 enum class WhichChord { Move = 0, Resize = 1, Arrange = 2 };
 
-inline constexpr const char* clash_note = "These shortcuts match. Move takes priority; resize will not run.";
+inline constexpr const char* clash_note =
+    QT_TRANSLATE_NOOP("tovra::settings", "These shortcuts match. Move takes priority; resize will not run.");
 
 // True when both gestures are on, the move chord has a key and the resize chord holds
 // exactly the same keys: the resize gesture can then never start.

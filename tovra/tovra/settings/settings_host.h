@@ -3,13 +3,14 @@
 // application (its palette), builds the controls' look for it with the fixed blue
 // accent ramp, and hosts the navigation view with its pages.
 #include <QWidget>
+#include <QtGlobal>
 
 #include "tovra/model.h"
 #include "tovra/settings/settings_pages.h"
 
 namespace tovra::settings {
 
-inline constexpr const char* window_title = "Tovra Settings";
+inline constexpr const char* window_title = QT_TRANSLATE_NOOP("tovra::settings", "Tovra Settings");
 inline constexpr int window_width = 960;
 inline constexpr int window_height = 640;
 

@@ -13,6 +13,9 @@
 #include "tovra/settings/page_table.h"
 #include "tovra/settings/pages.h"
 #include "tovra/settings/preview/zone_icon.h"
+#include "tovra/words/model_texts.h"
+#include "tovra/words/translation.h"
+#include "tovra/words/words.h"
 
 namespace tovra::settings {
 
@@ -119,7 +122,8 @@ void SettingsPages::build_pane() {
   column->setContentsMargins(pane_padding, 12, pane_padding, 12);
   column->setSpacing(0);
   for (const PageInfo& page : pages) {
-    auto* item = new NavItem(look_, glyph(page.glyph_name, page.glyph_fallback), qstring(page.item), pane_);
+    auto* item = new NavItem(look_, glyph(page.glyph_name, page.glyph_fallback),
+                             words::qlocal("tovra::settings", page.item.data()), pane_);
     item->setObjectName(QStringLiteral("nav:") + qstring(page.id));
     const std::string id(page.id);
     connect(item, &QAbstractButton::clicked, this, [this, id] { select(id); });
@@ -180,7 +184,7 @@ void SettingsPages::open_direction(Direction direction) {
   choices.push_back(std::nullopt);
   const QColor accent = qcolor(look_.design.palette.accent);
   for (const auto& zone : choices) {
-    auto* action = new QAction(qstring(tovra_core::zone::label(zone)), &menu);
+    auto* action = new QAction(QString::fromStdString(words::zone_label(zone)), &menu);
     action->setIcon(QIcon(preview::zone_icon_pixmap(20, 16, accent, zone, devicePixelRatioF())));
     action->setCheckable(true);
     action->setChecked(zone == current);
@@ -205,9 +209,10 @@ void SettingsPages::open_corner() {
   const auto current = model_.app->read(model_.settings, [](const Settings& s) { return s.resize_corner; });
   auto* group = new QActionGroup(&menu);
   group->setExclusive(true);
-  for (const auto& [label, corner] : {std::pair{"Bottom-right", ResizeCorner::BottomRight},
-                                      std::pair{"Nearest pointer", ResizeCorner::Nearest}}) {
-    auto* action = new QAction(QString::fromUtf8(label), &menu);
+  for (const auto& [label, corner] :
+       {std::pair{QT_TRANSLATE_NOOP("tovra::settings", "Bottom-right"), ResizeCorner::BottomRight},
+        std::pair{QT_TRANSLATE_NOOP("tovra::settings", "Nearest pointer"), ResizeCorner::Nearest}}) {
+    auto* action = new QAction(words::qlocal("tovra::settings", label), &menu);
     action->setCheckable(true);
     action->setChecked(corner == current);
     action->setActionGroup(group);
@@ -261,9 +266,10 @@ void SettingsPages::rebuild() {
   column->setContentsMargins(content_padding, content_padding, content_padding, content_padding);
   column->setSpacing(content_padding);
 
-  auto* title = styled_text(std::string(info.item), palette.label, 28, 600);
+  auto* title = styled_text(words::local("tovra::settings", info.item.data()), palette.label, 28, 600);
   title->setObjectName(QStringLiteral("page_title"));
-  column->addWidget(settings::column({title, muted(std::string(info.subtitle), palette.secondary_label)}, 8));
+  column->addWidget(settings::column(
+      {title, muted(words::local("tovra::settings", info.subtitle.data()), palette.secondary_label)}, 8));
 
   QWidget* body = page_body(*this, std::string(info.id));
   if (info.illustration) {
@@ -271,7 +277,7 @@ void SettingsPages::rebuild() {
     const bool reduced = model_.app->read(model_.appearance, [](const Appearance& a) { return a.reduces_motion; });
     const auto config = preview::Configuration::of(settings, state_.demo, state_.scenario, reduced);
     // A new illustration shows its first frame and waits for a change or a replay.
-    if (!preview_) preview_ = new preview::DesktopPreview(config, state_.replays, this);
+    if (!preview_) preview_ = new preview::DesktopPreview(words::of(model_.platform->family()), config, state_.replays, this);
     preview_->set(config, qcolor(palette.accent), palette.secondary_label, state_.replays);
     auto* split = new AdaptiveBox(body, preview_, illustration_stack_below, content_padding, content_padding, true);
     split->setObjectName(QStringLiteral("illustration_split"));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tovra/words/translation.h"
 #include "tovra_core/runtime/diagnostics.h"
 #include "tovra_core/version.h"
 
@@ -28,16 +29,18 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string usage_text() {
-  return "Usage: tovra [--help | --version]\n"
-         "\n"
-         "Tovra keeps a panel at the edge of every screen that lists the open windows,\n"
-         "and moves, resizes and snaps windows while a modifier shortcut is held. It runs\n"
-         "on the X11 display named by DISPLAY. Starting it again while it runs opens the\n"
-         "settings window of the running Tovra.\n"
-         "\n"
-         "Options:\n"
-         "  -h, --help  show this help and exit\n"
-         "  --version   show the version and exit\n";
+  return words::early_local("tovra::startup",
+                            "Usage: tovra [--help | --version]\n"
+                            "\n"
+                            "Tovra keeps a panel at the edge of every screen that lists the open windows,\n"
+                            "and moves, resizes and snaps windows while a modifier shortcut is held. It runs\n"
+                            "on the X11 display named by DISPLAY. Starting it again while it runs opens the\n"
+                            "settings window of the running Tovra.\n"
+                            "\n"
+                            "Options:\n"
+                            "  -h, --help  show this help and exit\n"
+                            "  --version   show the version and exit\n")
+      .toStdString();
 }
 
 std::string version_text() { return std::string("Tovra ") + tovra_core::version; }

@@ -20,7 +20,7 @@ struct CommandLine {
 // else, options and plain words alike, is Unknown.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
-// The usage text, ending in a line break.
+// The usage text in the user's language, ending in a line break.
 std::string usage_text();
 
 // "Tovra " followed by the version.

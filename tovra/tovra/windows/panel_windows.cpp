@@ -5,6 +5,7 @@
 #include "tovra/panel/geometry.h"
 #include "tovra/settings/settings_host.h"
 #include "tovra/x11/window_hints.h"
+#include "tovra/words/translation.h"
 #include "tovra_core/runtime/diagnostics.h"
 
 namespace tovra::windows {
@@ -127,8 +128,8 @@ void PanelWindows::open_settings() {
   settings_opening_ = true;
   std::weak_ptr<PanelWindows*> weak = self_;
   requests_.push_back(request_window(
-      *model_.app, settings::window_title, std::nullopt, QSize(settings::window_width, settings::window_height),
-      WindowAttributes{}, [weak](WindowResult result) {
+      *model_.app, words::local("tovra::settings", settings::window_title), std::nullopt,
+      QSize(settings::window_width, settings::window_height), WindowAttributes{}, [weak](WindowResult result) {
         auto self = weak.lock();
         if (!self || !*self) {
           if (auto* w = std::get_if<HostWindow*>(&result)) (*w)->close_now();

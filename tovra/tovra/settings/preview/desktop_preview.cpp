@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "tovra/settings/look.h"
+#include "tovra/words/translation.h"
 
 namespace tovra::settings::preview {
 
@@ -24,7 +25,7 @@ int canvas_height_for(int width) { return static_cast<int>(width / canvas_aspect
 
 ReplayButton::ReplayButton(QWidget* parent) : QAbstractButton(parent) {
   setFixedSize(replay_size, replay_size);
-  setToolTip(QString::fromUtf8(replay_tooltip));
+  setToolTip(words::qlocal("tovra::settings::preview", replay_tooltip));
   setCursor(Qt::PointingHandCursor);
   setObjectName(QStringLiteral("tovra_replay_preview"));
 }
@@ -43,7 +44,8 @@ void ReplayButton::paintEvent(QPaintEvent*) {
   p.drawPolygon(triangle);
 }
 
-PreviewCanvas::PreviewCanvas(QWidget* parent) : QWidget(parent), replay_(new ReplayButton(this)) {
+PreviewCanvas::PreviewCanvas(const words::Words& words, QWidget* parent)
+    : QWidget(parent), words_(words), replay_(new ReplayButton(this)) {
   setObjectName(QStringLiteral("tovra_preview_canvas"));
 }
 
@@ -76,20 +78,21 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
   clip.addRoundedRect(QRectF(rect()), canvas_radius, canvas_radius);
   p.setClipPath(clip);
   p.drawPixmap(0, 0, desktop_picture_);
-  paint_texts(p, scene_.texts);
-  if (scene_.panel) paint_panel(p, *scene_.panel);
+  paint_texts(p, scene_.texts, words_);
+  if (scene_.panel) paint_panel(p, *scene_.panel, words_);
   paint_interaction(p, scene_.interaction);
-  paint_keycaps(p, scene_.keycaps);
+  paint_keycaps(p, scene_.keycaps, words_);
 }
 
-DesktopPreview::DesktopPreview(Configuration config, std::uint64_t revision, QWidget* parent)
+DesktopPreview::DesktopPreview(const words::Words& words, Configuration config, std::uint64_t revision,
+                               QWidget* parent)
     : QWidget(parent), player_(std::move(config), revision), accent_(accent_ramp().base) {
   setObjectName(QStringLiteral("tovra_desktop_preview"));
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
-  canvas_ = new PreviewCanvas(this);
-  hint_ = new QLabel(QString::fromUtf8(disabled_hint), this);
+  canvas_ = new PreviewCanvas(words, this);
+  hint_ = new QLabel(words::qlocal("tovra::settings::preview", disabled_hint), this);
   hint_->setWordWrap(true);
   hint_->setFont(text_font(12, 400));
   connect(canvas_->replay_button(), &QAbstractButton::clicked, this, [this] { replay(); });

@@ -13,6 +13,7 @@
 #include "tovra/settings/preview/painters.h"
 #include "tovra/settings/preview/playback.h"
 #include "tovra/theme/color.h"
+#include "tovra/words/words.h"
 
 class QLabel;
 
@@ -21,8 +22,9 @@ namespace tovra::settings::preview {
 inline constexpr double canvas_max_width = 460;
 inline constexpr double canvas_aspect = 1.5;
 inline constexpr int canvas_hint_spacing = 12;
-inline constexpr const char* replay_tooltip = "Replay preview";
-inline constexpr const char* disabled_hint = "Enable the feature and select a shortcut to preview it.";
+inline constexpr const char* replay_tooltip = QT_TRANSLATE_NOOP("tovra::settings::preview", "Replay preview");
+inline constexpr const char* disabled_hint =
+    QT_TRANSLATE_NOOP("tovra::settings::preview", "Enable the feature and select a shortcut to preview it.");
 
 // The 32 × 32 replay button with its right-pointing triangle.
 class ReplayButton final : public QAbstractButton {
@@ -33,11 +35,11 @@ class ReplayButton final : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// The canvas: paints a Scene; the desktop layer is kept as a picture and redrawn only
-// when its own record changes.
+// The canvas: paints a Scene in the desktop's words; the desktop layer is kept as a
+// picture and redrawn only when its own record changes.
 class PreviewCanvas final : public QWidget {
  public:
-  explicit PreviewCanvas(QWidget* parent);
+  PreviewCanvas(const words::Words& words, QWidget* parent);
   // Shows the scene; repaints only when it differs from the one shown.
   void show_scene(const Scene& scene);
   const Scene& scene() const { return scene_; }
@@ -51,6 +53,7 @@ class PreviewCanvas final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  const words::Words& words_;
   Scene scene_;
   ReplayButton* replay_;
   QPixmap desktop_picture_;
@@ -61,7 +64,8 @@ class PreviewCanvas final : public QWidget {
 
 class DesktopPreview final : public QWidget {
  public:
-  DesktopPreview(Configuration config, std::uint64_t revision, QWidget* parent = nullptr);
+  DesktopPreview(const words::Words& words, Configuration config, std::uint64_t revision,
+                 QWidget* parent = nullptr);
 
   // A rebuild with the current configuration, colours and replay counter.
   void set(const Configuration& config, const QColor& accent, const theme::Argb& secondary, std::uint64_t revision);

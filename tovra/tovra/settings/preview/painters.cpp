@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "tovra/settings/look.h"
 #include "tovra/settings/preview/ring_layer.h"
+#include "tovra/words/translation.h"
 
 namespace tovra::settings::preview {
 
@@ -36,16 +38,6 @@ void draw_text(QPainter& p, const QString& words, double x, double y, double wid
 }
 
 }  // namespace
-
-const char* key_symbol(Key key) {
-  switch (key) {
-    case Key::Control: return "\u2303";
-    case Key::Option: return "\u2325";
-    case Key::Shift: return "\u21E7";
-    case Key::Command: return "\u2318";
-  }
-  return "";
-}
 
 void paint_desktop(QPainter& p, const DesktopLayer& d) {
   p.save();
@@ -75,22 +67,26 @@ void paint_desktop(QPainter& p, const DesktopLayer& d) {
   p.restore();
 }
 
-void paint_texts(QPainter& p, const TextLayer& t) {
+void paint_texts(QPainter& p, const TextLayer& t, const words::Words& terms) {
   p.save();
-  draw_text(p, QStringLiteral("Finder   File   Edit   View"), 9, 4, 1e4, 8, QColor(87, 107, 129));
+  draw_text(p, words::qlocal(words::context, terms.menu_bar), 9, 4, 1e4, 8, QColor(87, 107, 129));
   if (t.opacity > 0) {
     p.setOpacity(t.opacity);
     const Frame& w = t.window;
-    draw_text(p, t.switched ? QStringLiteral("Safari") : QStringLiteral("Notes"), w.x + 35, w.y + 3, w.width - 45, 9,
-              QColor(101, 115, 133));
+    draw_text(p, words::qlocal(words::context, terms.applications[t.switched ? 1 : 0]), w.x + 35, w.y + 3, w.width - 45,
+              9, QColor(101, 115, 133));
     if (w.width > 125 && w.height > 90) {
       const double width = w.width - 28;
       const double top = w.y + 34;
-      draw_text(p, t.switched ? QStringLiteral("Reading list") : QStringLiteral("Project notes"), w.x + 14, top, width,
-                12, QColor(52, 68, 87));
+      draw_text(p,
+                t.switched ? words::qlocal("tovra::settings::preview", "Reading list")
+                           : words::qlocal("tovra::settings::preview", "Project notes"),
+                w.x + 14, top, width, 12, QColor(52, 68, 87));
       const double heading = QFontMetricsF(text_font(12, 400)).height();
-      draw_text(p, t.switched ? QStringLiteral("Saved for later") : QStringLiteral("Ideas for this week"), w.x + 14,
-                top + heading + 6, width, 9, QColor(116, 133, 150));
+      draw_text(p,
+                t.switched ? words::qlocal("tovra::settings::preview", "Saved for later")
+                           : words::qlocal("tovra::settings::preview", "Ideas for this week"),
+                w.x + 14, top + heading + 6, width, 9, QColor(116, 133, 150));
     }
   }
   p.restore();
@@ -128,7 +124,7 @@ void paint_shadow(QPainter& p, const QPainterPath& shape) {
   p.drawImage(area, soft);
 }
 
-void paint_panel(QPainter& p, const PanelPaint& panel) {
+void paint_panel(QPainter& p, const PanelPaint& panel, const words::Words& terms) {
   const PanelLayer& l = panel.layer;
   const QRectF frame = qrect(l.frame);
   if (frame.width() <= 0 || frame.height() <= 0) return;
@@ -162,7 +158,6 @@ void paint_panel(QPainter& p, const PanelPaint& panel) {
   p.setBrush(Qt::NoBrush);
   p.drawPath(shape);
   p.setClipPath(shape, Qt::IntersectClip);
-  static const char* names[] = {"Notes", "Safari", "Finder"};
   for (std::size_t i = 0; i < l.rows.size(); ++i) {
     const PanelRow& row = l.rows[i];
     p.setPen(Qt::NoPen);
@@ -171,8 +166,8 @@ void paint_panel(QPainter& p, const PanelPaint& panel) {
     if (row.title_width > 0) {
       p.save();
       p.setClipRect(QRectF(l.content_x + row.title_x, row.top, row.title_width, 16), Qt::IntersectClip);
-      draw_text(p, QString::fromUtf8(names[i]), l.content_x + row.title_x, row.top, row.title_width, 9,
-                QColor(77, 95, 117));
+      draw_text(p, words::qlocal(words::context, terms.applications[i]), l.content_x + row.title_x, row.top,
+                row.title_width, 9, QColor(77, 95, 117));
       p.restore();
     }
   }
@@ -196,17 +191,21 @@ void paint_interaction(QPainter& p, const InteractionLayer& layer) {
   p.restore();
 }
 
-void paint_keycaps(QPainter& p, const KeycapLayer& layer) {
+void paint_keycaps(QPainter& p, const KeycapLayer& layer, const words::Words& terms) {
   if (layer.keys.empty()) return;
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  const QFont font = text_font(17, 400);
+  std::vector<QString> faces;
+  for (Key key : layer.keys)
+    faces.push_back(words::qlocal(words::context, terms.keycaps[static_cast<std::size_t>(key)]));
+  // One symbol at 17 points; a key's name, several letters, at 13.
+  const bool names = std::any_of(faces.begin(), faces.end(), [](const QString& f) { return f.size() > 1; });
+  const QFont font = text_font(names ? 13 : 17, 400);
   const QFontMetricsF metrics(font);
   std::vector<QSizeF> sizes;
   double total = 0;
-  for (Key key : layer.keys) {
-    const QString symbol = QString::fromUtf8(key_symbol(key));
-    const QSizeF size(metrics.horizontalAdvance(symbol) + 16, metrics.height() + 8);
+  for (const QString& face : faces) {
+    const QSizeF size(metrics.horizontalAdvance(face) + 16, metrics.height() + 8);
     sizes.push_back(size);
     total += size.width();
   }
@@ -219,7 +218,7 @@ void paint_keycaps(QPainter& p, const KeycapLayer& layer) {
     p.setBrush(QColor(36, 42, 52, 235));
     p.drawRoundedRect(cap, 5, 5);
     p.setPen(QColor(255, 255, 255));
-    p.drawText(cap, Qt::AlignCenter, QString::fromUtf8(key_symbol(layer.keys[i])));
+    p.drawText(cap, Qt::AlignCenter, faces[i]);
     x += sizes[i].width() + 5;
   }
   p.restore();

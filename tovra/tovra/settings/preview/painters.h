@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tovra/settings/preview/scene.h"
+#include "tovra/words/words.h"
 
 class QPainter;
 
@@ -23,22 +24,22 @@ struct DesktopLayer {
 };
 void paint_desktop(QPainter& painter, const DesktopLayer& layer);
 
-// The menu band's text and the window's title and body.
+// The menu band's text and the window's title and body, in the desktop's words.
 struct TextLayer {
   Frame window;
   double opacity = 1;
   bool switched = false;
   friend bool operator==(const TextLayer&, const TextLayer&) = default;
 };
-void paint_texts(QPainter& painter, const TextLayer& layer);
+void paint_texts(QPainter& painter, const TextLayer& layer, const words::Words& words);
 
-// The miniature panel with its three rows.
+// The miniature panel with its three rows, named in the desktop's words.
 struct PanelPaint {
   PanelLayer layer;
   QColor accent;
   friend bool operator==(const PanelPaint&, const PanelPaint&) = default;
 };
-void paint_panel(QPainter& painter, const PanelPaint& panel);
+void paint_panel(QPainter& painter, const PanelPaint& panel, const words::Words& words);
 
 // The ring drawn around the canvas centre while the ring shortcut is held.
 struct RingPaint {
@@ -57,13 +58,14 @@ struct InteractionLayer {
 };
 void paint_interaction(QPainter& painter, const InteractionLayer& layer);
 
-// The keycaps of the held shortcut, centred near the bottom.
+// The keycaps of the held shortcut, centred near the bottom, as the desktop writes the
+// keys: a symbol (17 points) or a name (13 points).
 struct KeycapLayer {
   double width = 0, height = 0;
   std::vector<tovra_core::shortcut::Key> keys;
   friend bool operator==(const KeycapLayer&, const KeycapLayer&) = default;
 };
-void paint_keycaps(QPainter& painter, const KeycapLayer& layer);
+void paint_keycaps(QPainter& painter, const KeycapLayer& layer, const words::Words& words);
 
 // Everything one frame of the canvas shows.
 struct Scene {
@@ -77,8 +79,5 @@ struct Scene {
 
 // The scene of a configuration at t on a canvas w × h, with the accent colour.
 Scene scene_at(const Configuration& config, double t, double w, double h, const QColor& accent);
-
-// The keycap's symbol for a key: "⌃", "⌥", "⇧" or "⌘".
-const char* key_symbol(tovra_core::shortcut::Key key);
 
 }  // namespace tovra::settings::preview
