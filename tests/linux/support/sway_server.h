@@ -50,6 +50,7 @@ class SwayServer {
     inotify_add_watch(watch, runtime_.c_str(), IN_CREATE | IN_ATTRIB | IN_CLOSE_WRITE);
     std::vector<std::string> env = base_environment();
     env.push_back("HOME=/tmp");
+    env.push_back("XDG_RUNTIME_DIR=" + runtime_);
     env.push_back("WLR_BACKENDS=headless");
     env.push_back("WLR_RENDERER=pixman");
     env.push_back("WLR_LIBINPUT_NO_DEVICES=1");

@@ -269,13 +269,22 @@ void SwayPlatform::refresh_spaces(Window& window) {
   if (const auto* record = session_->tree().window(window.id)) window.spaces = spaces_of(*record);
 }
 
+bool SwayPlatform::floating(const Window& window) const {
+  const auto* record = session_ ? session_->tree().window(window.id) : nullptr;
+  return record && record->floating;
+}
+
 void SwayPlatform::set_position(const Window& window, Point origin) {
   // Only a floating window has a position of its own; sway lays out the tiled ones.
-  command_for(window, "move absolute position " + px(origin.x) + " " + px(origin.y));
+  if (floating(window)) command_for(window, "move absolute position " + px(origin.x) + " " + px(origin.y));
 }
 
 void SwayPlatform::set_size(const Window& window, double width, double height) {
-  command_for(window, "resize set width " + px(width) + " px height " + px(height) + " px");
+  std::string commands = "resize set width " + px(width) + " px height " + px(height) + " px";
+  // sway resizes a floating window about its centre; the model keeps its top-left corner.
+  if (floating(window))
+    commands += ", move absolute position " + px(window.frame.x) + " " + px(window.frame.y);
+  command_for(window, commands);
 }
 
 void SwayPlatform::minimize(const Window& window) { command_for(window, "move scratchpad"); }

@@ -82,6 +82,7 @@ class SwayPlatform final : public LinuxPlatform {
   // The command prefix that picks one container.
   static std::string criteria(std::int64_t id);
   void command_for(const Window& window, const std::string& commands);
+  bool floating(const Window& window) const;
   Window to_window(const WindowRecord& record) const;
   std::vector<std::uint64_t> spaces_of(const WindowRecord& record) const;
 

@@ -12,6 +12,9 @@ using nlohmann::json;
 using tovra_core::platform::Change;
 
 constexpr std::string_view kEvents = R"(["window","workspace","output","shutdown"])";
+// sway before 1.8 has no output event; there an output that comes or goes shows in the
+// workspace events it causes (a new output gets a workspace, a removed one's move).
+constexpr std::string_view kEventsWithoutOutput = R"(["window","workspace","shutdown"])";
 
 json parse(const std::string& payload) { return json::parse(payload, nullptr, false); }
 
@@ -22,8 +25,11 @@ std::unique_ptr<SwaySession> SwaySession::open(tovra_core::runtime::Loop& loop, 
   auto socket = IpcSocket::connect(path);
   if (!socket) return nullptr;
   // Subscribed first, so that nothing that happens after the tree is read goes unseen.
-  auto subscribed = socket->request(MessageType::Subscribe, kEvents);
-  if (!subscribed || !parse(subscribed->payload).value("success", false)) return nullptr;
+  auto subscribed = [&](std::string_view events) {
+    auto reply = socket->request(MessageType::Subscribe, events);
+    return reply && parse(reply->payload).value("success", false);
+  };
+  if (!subscribed(kEvents) && !subscribed(kEventsWithoutOutput)) return nullptr;
   auto tree = socket->request(MessageType::GetTree, {});
   if (!tree) return nullptr;
   std::unique_ptr<SwaySession> session(new SwaySession(loop, std::move(socket), own_pid));
@@ -38,6 +44,7 @@ SwaySession::SwaySession(tovra_core::runtime::Loop& loop, std::unique_ptr<IpcSoc
 
 SwaySession::~SwaySession() {
   if (watch_) loop_.unwatch_fd(watch_);
+  if (settle_timer_) loop_.cancel_timer(settle_timer_);
 }
 
 void SwaySession::command(std::string_view commands) { socket_->send(MessageType::RunCommand, commands); }
@@ -79,8 +86,15 @@ void SwaySession::handle(const Message& message) {
             tovra_core::diagnose("sway refused a command: " + result.value("error", std::string("no reason given")));
         }
       }
-      // What the command did (a move, a resize) is reported by no event.
+      // What the command did (a move, a resize) is reported by no event: read it now,
+      // and once more when the client has had time to draw itself at its new size.
       want_tree();
+      if (!settle_timer_) {
+        settle_timer_ = loop_.start_timer(kCommandSettle, [this] {
+          settle_timer_ = 0;
+          want_tree();
+        });
+      }
     }
     return;
   }

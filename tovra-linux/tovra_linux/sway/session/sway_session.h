@@ -5,7 +5,8 @@
 // record from the event itself; one that moves a window between containers (new,
 // move, floating), a workspace or output event, and the reply to one of our commands,
 // ask for the tree once (never more than one request in flight), and its reply replaces
-// the records. Each batch that changed something is reported as the model's Change
+// the records. A command's outcome is read once more kCommandSettle later: sway sends no
+// event when the client has drawn itself at the size a command gave it. Each batch that changed something is reported as the model's Change
 // values. Nothing is polled: the socket is read when the loop says it is readable.
 //
 // Main thread only.
@@ -23,6 +24,9 @@
 #include "tovra_linux/sway/tree/tree.h"
 
 namespace tovra_linux::sway {
+
+// How long after a command's reply its outcome is read a second time.
+inline constexpr tovra_core::runtime::Duration kCommandSettle = tovra_core::runtime::milliseconds(250);
 
 class SwaySession {
  public:
@@ -43,6 +47,11 @@ class SwaySession {
   // Runs sway commands (";" or "," separated), without waiting; the tree is read again
   // once sway has carried them out. A command sway refuses is reported in one line.
   void command(std::string_view commands);
+
+  // Reads the tree again (once, without waiting). For what sway reports by no event of
+  // its own: an output enabled, disabled or scaled reaches every Wayland client as an
+  // output of the display, and the program passes that on here.
+  void reread() { want_tree(); }
 
   using Observer = std::function<void(std::span<const tovra_core::platform::Change>)>;
   std::uint64_t add_observer(Observer observer);
@@ -68,6 +77,7 @@ class SwaySession {
   std::unique_ptr<IpcSocket> socket_;
   std::int32_t own_pid_;
   tovra_core::runtime::WatchId watch_ = 0;
+  tovra_core::runtime::TimerId settle_timer_ = 0;  // the second reading after a command
   Tree tree_;
   bool tree_in_flight_ = false;
   bool tree_again_ = false;
