@@ -13,6 +13,7 @@
 #include "tovra/root/root.h"
 #include "tovra/startup/second_start.h"
 #include "tovra/startup/start.h"
+#include "tovra/sway/outputs.h"
 #include "tovra/sway/own_window_placement.h"
 #include "tovra/x11/display_loss.h"
 #include "tovra/x11/screen_scale.h"
@@ -47,12 +48,14 @@ int main(int argc, char** argv) {
   // On sway: the service that places the program's own windows, fed by their moves.
   std::unique_ptr<tovra_linux::sway::OwnWindows> own_windows;
   std::unique_ptr<tovra::sway::OwnWindowPlacement> placement;
+  std::unique_ptr<tovra::sway::Outputs> outputs;
   if (on_sway) {
     // sway's layout coordinates are Qt's logical pixels already.
     auto sway = std::make_unique<tovra_linux::sway::SwayPlatform>(app, start.swaysock);
     if (auto* session = sway->session()) {
       own_windows = std::make_unique<tovra_linux::sway::OwnWindows>(*session);
       placement = std::make_unique<tovra::sway::OwnWindowPlacement>(*own_windows);
+      outputs = std::make_unique<tovra::sway::Outputs>(*session);
     }
     platform = std::move(sway);
   } else {
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
   const int status = QApplication::exec();
   second_starts.reset();
   root.reset();
+  outputs.reset();
   placement.reset();
   own_windows.reset();
   return status;

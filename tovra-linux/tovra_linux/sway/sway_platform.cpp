@@ -280,11 +280,12 @@ void SwayPlatform::set_position(const Window& window, Point origin) {
 }
 
 void SwayPlatform::set_size(const Window& window, double width, double height) {
-  std::string commands = "resize set width " + px(width) + " px height " + px(height) + " px";
-  // sway resizes a floating window about its centre; the model keeps its top-left corner.
-  if (floating(window))
-    commands += ", move absolute position " + px(window.frame.x) + " " + px(window.frame.y);
-  command_for(window, commands);
+  // A tiled window fills its share of the workspace up to the output's edge, so no size
+  // of its own keeps it clear of anything; only floating windows are sized. sway
+  // resizes about the centre, and the model keeps the top-left corner.
+  if (!floating(window)) return;
+  command_for(window, "resize set width " + px(width) + " px height " + px(height) + " px, move absolute position " +
+                          px(window.frame.x) + " " + px(window.frame.y));
 }
 
 void SwayPlatform::minimize(const Window& window) { command_for(window, "move scratchpad"); }

@@ -1,11 +1,12 @@
 #pragma once
 // The program's own windows on sway (panels, preview, overlays): Qt's Wayland
 // toplevels, which a client cannot place itself. sway places them by command: each is
-// named by a title of its own (starting with kOwnTitlePrefix), and rules sent once at
-// start make every window of this process with such a title floating, sticky (on every
-// workspace), borderless and unfocused when it maps; its position is then set with
-// "move absolute position" whenever the program moves it, and its size follows the
-// client's own buffer, as sway does for floating windows.
+// named by a title of its own (starting with kOwnTitlePrefix); rules sent once at start
+// make every window of this process with such a title floating and unfocused when it
+// maps; once sway shows it, it is made sticky (on every workspace) and borderless and
+// put at its position with "move absolute position", which is sent again whenever the
+// program moves it. Its size follows the client's own buffer, as sway does for
+// floating windows.
 //
 // Main thread only.
 #include <cstdint>
@@ -36,12 +37,15 @@ class OwnWindows {
   void forget(const std::string& title);
 
  private:
+  // How often one position is sent for one window before it is given up.
+  static constexpr int kMostSends = 3;
+
   struct Placement {
     tovra_core::platform::Point wanted;
-    std::int64_t container = 0;                   // 0 until sway shows the window
-    std::optional<tovra_core::platform::Point> sent;  // the position last sent for it
+    bool set_up = false;  // made sticky and borderless
+    int sends = 0;        // moves sent for `wanted`
   };
-  // Sends the wanted position of every mapped window that is not there yet.
+  // Sends the wanted position of every mapped window that the tree shows elsewhere.
   void settle();
 
   SwaySession& session_;
