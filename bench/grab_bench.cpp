@@ -16,7 +16,7 @@
 #include "tovra_core/grab/grab.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/settings/settings.h"
-#include "tovra_linux/linux_platform.h"
+#include "tovra_linux/x11/backend/x11_platform.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct Bench {
     window = windows.at(0);
     x.wait_for_title("grabbed");
     setenv("DISPLAY", x.display().c_str(), 1);
-    platform = std::make_unique<tovra_linux::LinuxPlatform>(app);
+    platform = std::make_unique<tovra_linux::x11::X11Platform>(app);
     desktop = tovra_core::desktop::Desktop::start(app, *platform);
     settings = app.create<tovra_core::settings::Settings>([](auto&) { return tovra_core::settings::Settings{}; });
     grab = Grab::start(app, *platform, desktop, settings);
@@ -76,7 +76,7 @@ struct Bench {
   tovra_core::runtime::App app{loop};
   tovra_test::Process client;
   xcb_window_t window = 0;
-  std::unique_ptr<tovra_linux::LinuxPlatform> platform;
+  std::unique_ptr<tovra_linux::x11::X11Platform> platform;
   tovra_core::runtime::Handle<tovra_core::desktop::Desktop> desktop;
   tovra_core::runtime::Handle<tovra_core::settings::Settings> settings;
   tovra_core::runtime::Handle<Grab> grab;

@@ -29,7 +29,7 @@
 #include "tovra/qt_loop.h"
 #include "tovra_core/previews/previews.h"
 #include "tovra_core/runtime/app.h"
-#include "tovra_linux/linux_platform.h"
+#include "tovra_linux/x11/backend/x11_platform.h"
 #include "tovra_linux/x11/backend/native.h"
 
 namespace {
@@ -120,7 +120,7 @@ struct Bench {
     }
     loop = std::make_unique<tovra::QtLoop>();
     app = std::make_unique<runtime::App>(*loop);
-    platform = std::make_unique<tovra_linux::LinuxPlatform>(*app);
+    platform = std::make_unique<tovra_linux::x11::X11Platform>(*app);
     model.app = app.get();
     model.platform = platform.get();
     model.permissions = permissions::Permissions::start(*app, *platform);
@@ -168,7 +168,7 @@ struct Bench {
   Process client;
   std::unique_ptr<tovra::QtLoop> loop;
   std::unique_ptr<runtime::App> app;
-  std::unique_ptr<tovra_linux::LinuxPlatform> platform;
+  std::unique_ptr<tovra_linux::x11::X11Platform> platform;
   tovra::Model model;
   Rest rest;
   std::unique_ptr<QWidget> host;

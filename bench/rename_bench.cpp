@@ -20,7 +20,7 @@
 #include "linux/support/x_session.h"
 #include "tovra_core/desktop/desktop.h"
 #include "tovra_core/runtime/app.h"
-#include "tovra_linux/linux_platform.h"
+#include "tovra_linux/x11/backend/x11_platform.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ struct Bench {
     name = x.atom("_NET_WM_NAME");
     utf8 = x.atom("UTF8_STRING");
     setenv("DISPLAY", x.display().c_str(), 1);
-    platform = std::make_unique<tovra_linux::LinuxPlatform>(app);
+    platform = std::make_unique<tovra_linux::x11::X11Platform>(app);
     desktop = tovra_core::desktop::Desktop::start(app, *platform);
     loop.run_until([&] { return listed_title() == "renamed 0"; }, std::chrono::seconds(10));
   }
@@ -105,7 +105,7 @@ struct Bench {
   tovra_test::Process client;
   xcb_window_t window = 0;
   xcb_atom_t name = 0, utf8 = 0;
-  std::unique_ptr<tovra_linux::LinuxPlatform> platform;
+  std::unique_ptr<tovra_linux::x11::X11Platform> platform;
   tovra_core::runtime::Handle<tovra_core::desktop::Desktop> desktop;
 };
 

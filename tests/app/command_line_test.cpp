@@ -45,9 +45,11 @@ TEST(CommandLine, AnythingElseGivesTheUsageOnStandardErrorAndStatusTwo) {
   }
 }
 
-// Without an X11 display the program ends by itself with status 1 (no signal, so no
-// core dump) after exactly one line that says what is missing.
-TEST(CommandLine, WithoutAnX11DisplayOneLineAndStatusOne) {
+// Without a display server to run on (no X11 display; a Wayland compositor that is not
+// sway, even with XWayland; a sway socket that does not answer) the program ends by
+// itself with status 1 (no signal, so no core dump) after exactly one line that says
+// what is missing.
+TEST(CommandLine, WithoutADisplayServerOneLineAndStatusOne) {
   const struct {
     std::map<std::string, std::string> env;
     std::string line;
@@ -55,7 +57,11 @@ TEST(CommandLine, WithoutAnX11DisplayOneLineAndStatusOne) {
       {{}, "tovra: no X11 display: DISPLAY is not set; Tovra needs an X11 session"},
       {{{"DISPLAY", ""}}, "tovra: no X11 display: DISPLAY is not set; Tovra needs an X11 session"},
       {{{"WAYLAND_DISPLAY", "wayland-0"}},
-       "tovra: this Wayland session has no X11 display (XWayland is not running); Tovra needs an X11 session"},
+       "tovra: this Wayland compositor is not sway (SWAYSOCK is not set); Tovra runs on sway or in an X11 session"},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":4093"}},
+       "tovra: this Wayland compositor is not sway (SWAYSOCK is not set); Tovra runs on sway or in an X11 session"},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}, {"SWAYSOCK", "/nonexistent/sway-ipc.sock"}},
+       "tovra: cannot reach sway at /nonexistent/sway-ipc.sock (SWAYSOCK); Tovra runs on sway or in an X11 session"},
       {{{"XDG_SESSION_TYPE", "wayland"}},
        "tovra: this Wayland session has no X11 display (XWayland is not running); Tovra needs an X11 session"},
       {{{"DISPLAY", ":4093"}}, "tovra: cannot open the X11 display :4093; Tovra needs an X11 session"},

@@ -42,7 +42,7 @@ struct Finished {
 // The test's own environment without the variables that name a display or a session,
 // with `set` added on top (an empty value still sets the variable).
 inline std::vector<std::string> clean_environment(const std::map<std::string, std::string>& set) {
-  static const char* const session_variables[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"};
+  static const char* const session_variables[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "SWAYSOCK"};
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;

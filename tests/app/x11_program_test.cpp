@@ -131,12 +131,8 @@ TEST(X11Program, OneTovraPerDisplayAndAKilledOneDoesNotBlockTheNext) {
   const std::string program = build_dir() + "/tovra/tovra";
   char folder[] = "/tmp/tovra-program-test-XXXXXX";
   ASSERT_TRUE(mkdtemp(folder));
-  // Started in a Wayland session with XWayland (its standard error read as its output):
-  // one note, then its panel.
-  Process first({"sh", "-c", "exec \"$0\" 2>&1", program},
-                {{"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", "wayland-test"}, {"XDG_CONFIG_HOME", folder}});
+  Process first({program}, {{"DISPLAY", x.display()}, {"XDG_CONFIG_HOME", folder}});
   ASSERT_TRUE(first.started());
-  EXPECT_EQ(first.read_line(), "tovra: this is a Wayland session: only the windows of X11 applications are listed");
   ASSERT_TRUE(retry([&] { return visible_windows(x, first.pid()).size() == 1; }));
 
   // A second start hands over to the first and ends at once, without a panel of its own.

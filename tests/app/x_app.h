@@ -24,7 +24,7 @@
 #include "tovra/run.h"
 #include "tovra/x11/screen_scale.h"
 #include "tovra_core/runtime/app.h"
-#include "tovra_linux/linux_platform.h"
+#include "tovra_linux/x11/backend/x11_platform.h"
 
 namespace tovra_test {
 
@@ -109,7 +109,7 @@ class XAppTest : public ::testing::Test {
   void start() {
     loop = std::make_unique<tovra::QtLoop>();
     app = std::make_unique<tovra_core::runtime::App>(*loop);
-    platform = std::make_unique<tovra_linux::LinuxPlatform>(*app);
+    platform = std::make_unique<tovra_linux::x11::X11Platform>(*app);
     platform->set_scale_source(tovra::x11::screen_scale);
     root = tovra::run(*app, *platform);
     ASSERT_TRUE(qt_wait([this] { return !root->windows().panels().empty() && edge() && !edge()->tiles().empty(); }));
@@ -173,7 +173,7 @@ class XAppTest : public ::testing::Test {
   XSession& x = XSession::shared();
   std::unique_ptr<tovra::QtLoop> loop;
   std::unique_ptr<tovra_core::runtime::App> app;
-  std::unique_ptr<tovra_linux::LinuxPlatform> platform;
+  std::unique_ptr<tovra_linux::x11::X11Platform> platform;
   std::unique_ptr<tovra::root::Root> root;
 };
 

@@ -11,7 +11,7 @@
 
 #include "linux/support/x_fixture.h"
 #include "tovra_core/runtime/diagnostics.h"
-#include "tovra_linux/linux_platform.h"
+#include "tovra_linux/x11/backend/x11_platform.h"
 #include "tovra_linux/x11/watcher/watcher.h"
 
 namespace tovra_test {
@@ -96,7 +96,7 @@ TEST_F(X11Desktop, EveryPlatformCoordinateIsInPointsOfTheMonitorsScale) {
   setenv("DISPLAY", x.display().c_str(), 1);
   for (const double scale : {1.0, 2.0}) {
     SCOPED_TRACE(scale);
-    tovra_linux::LinuxPlatform platform(app);
+    tovra_linux::x11::X11Platform platform(app);
     platform.set_scale_source([scale](const std::string&, const Frame&) { return scale; });
     auto points = [scale](double pixels) { return pixels / scale; };
 
@@ -368,7 +368,7 @@ TEST(X11NoServer, EveryDesktopCallIsHarmlessWithoutAnXServer) {
   XLoop loop;
   tovra_core::runtime::App app{loop};
   {
-    tovra_linux::LinuxPlatform platform(app);
+    tovra_linux::x11::X11Platform platform(app);
     EXPECT_EQ(platform.watcher([](const Change&) {}), nullptr);
     EXPECT_TRUE(platform.screens().empty());
     EXPECT_FALSE(platform.pointer_location());

@@ -9,7 +9,7 @@
 #include "tovra_core/desktop/desktop.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/runtime/diagnostics.h"
-#include "tovra_linux/linux_platform.h"
+#include "tovra_linux/x11/backend/x11_platform.h"
 
 namespace tovra_test {
 namespace {
@@ -34,7 +34,7 @@ class X11Model : public ::testing::Test {
   }
 
   void start() {
-    platform = std::make_unique<tovra_linux::LinuxPlatform>(app);
+    platform = std::make_unique<tovra_linux::x11::X11Platform>(app);
     desktop = Desktop::start(app, *platform);
   }
 
@@ -92,7 +92,7 @@ class X11Model : public ::testing::Test {
   XSession& x = XSession::shared();
   XLoop loop;
   tovra_core::runtime::App app{loop};
-  std::unique_ptr<tovra_linux::LinuxPlatform> platform;
+  std::unique_ptr<tovra_linux::x11::X11Platform> platform;
   std::optional<tovra_core::runtime::Handle<Desktop>> desktop;
   std::vector<std::string> lines;
   tovra_core::DiagnosticSink previous_sink;

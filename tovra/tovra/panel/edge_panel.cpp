@@ -1,5 +1,6 @@
 #include "tovra/panel/edge_panel.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -116,7 +117,13 @@ EdgePanel::EdgePanel(Model model, std::uint32_t display_id, QWidget* host)
   services.screen = [this]() -> std::optional<Screen> {
     return model_.app->read(model_.desktop, [&](const Desktop& d) { return d.screen(display_id_); });
   };
-  services.pointer = [this] { return model_.platform->pointer_location(); };
+  services.pointer = [this]() -> std::optional<Point> {
+    if (auto global = model_.platform->pointer_location()) return global;
+    // Where the display server tells no client the pointer (sway), the panel's own
+    // surface does while the pointer is over it: its enter and leave events drive it.
+    if (host_ && host_->underMouse()) return Point{double(QCursor::pos().x()), double(QCursor::pos().y())};
+    return std::nullopt;
+  };
   services.accessibility_granted = [this] {
     return model_.app->read(model_.permissions, [](const Permissions& p) { return p.accessibility_granted; });
   };

@@ -490,13 +490,32 @@ QWidget* zone_icon(const Look& look, std::optional<Zone> zone) {
   return new preview::ZoneIcon(20, 16, qcolor(look.design.palette.accent), zone);
 }
 
+bool gestures_available(const SettingsPages& pages) {
+  const auto& model = pages.model();
+  if (!model.grab) return true;  // a view without the gestures' entity shows them as they are
+  return model.app->read(model.grab, [](const tovra_core::grab::Grab& g) { return g.modifier_observer != nullptr; });
+}
+
+namespace {
+
+// Above a gesture page where the session gives no program the held keys and the
+// pointer (sway): the chords below are kept but not armed.
+QWidget* with_unavailable_note(SettingsPages& pages, QWidget* body) {
+  if (gestures_available(pages)) return body;
+  auto* note = muted(gestures_unavailable_note, palette_of(pages).secondary_label);
+  note->setObjectName(QStringLiteral("gestures_unavailable"));
+  return column({note, body}, 12);
+}
+
+}  // namespace
+
 QWidget* page_body(SettingsPages& pages, const std::string& id) {
   const std::string_view page = page_info(id).id;
   if (page == "panel") return panel_body(pages);
   if (page == "previews") return previews_body(pages);
-  if (page == "move") return move_body(pages);
-  if (page == "resize") return resize_body(pages);
-  if (page == "ring") return ring_body(pages);
+  if (page == "move") return with_unavailable_note(pages, move_body(pages));
+  if (page == "resize") return with_unavailable_note(pages, resize_body(pages));
+  if (page == "ring") return with_unavailable_note(pages, ring_body(pages));
   if (page == "about") return about_body(pages);
   return general_body(pages);
 }

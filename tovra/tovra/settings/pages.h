@@ -19,6 +19,14 @@ enum class WhichChord { Move = 0, Resize = 1, Arrange = 2 };
 
 inline constexpr const char* clash_note =
     QT_TRANSLATE_NOOP("tovra::settings", "These shortcuts match. Move takes priority; resize will not run.");
+inline constexpr const char* gestures_unavailable_note =
+    QT_TRANSLATE_NOOP("tovra::settings",
+                      "Not available in this session: the display server does not tell other programs which keys "
+                      "are held or where the pointer is, so these shortcuts are not armed.");
+
+// False when the Grab has no modifier observer: the session gives no program the held
+// keys and the pointer (sway), so no gesture can start. True otherwise, and without a Grab.
+bool gestures_available(const SettingsPages& pages);
 
 // True when both gestures are on, the move chord has a key and the resize chord holds
 // exactly the same keys: the resize gesture can then never start.

@@ -17,12 +17,18 @@ std::optional<std::string> variable(const char* name) {
 Session read_session() {
   Session session;
   session.display = variable("DISPLAY");
-  session.wayland = variable("WAYLAND_DISPLAY").has_value() ||
+  session.wayland_display = variable("WAYLAND_DISPLAY").has_value();
+  session.wayland = session.wayland_display ||
                     variable("XDG_SESSION_TYPE") == std::optional<std::string>("wayland");
+  session.swaysock = variable("SWAYSOCK");
   return session;
 }
 
 std::optional<std::string> missing_display(const Session& session) {
+  if (session.wayland_display) {
+    if (session.swaysock) return std::nullopt;
+    return "this Wayland compositor is not sway (SWAYSOCK is not set); Tovra runs on sway or in an X11 session";
+  }
   if (session.display) return std::nullopt;
   if (session.wayland)
     return "this Wayland session has no X11 display (XWayland is not running); Tovra needs an X11 session";
@@ -33,9 +39,12 @@ std::string unreachable_display(const std::string& display) {
   return "cannot open the X11 display " + display + "; Tovra needs an X11 session";
 }
 
-std::optional<std::string> session_note(const Session& session) {
-  if (!session.wayland || !session.display) return std::nullopt;
-  return "this is a Wayland session: only the windows of X11 applications are listed";
+DisplayServer display_server(const Session& session) {
+  return session.wayland_display && session.swaysock ? DisplayServer::Sway : DisplayServer::X11;
+}
+
+std::string unreachable_sway(const std::string& socket) {
+  return "cannot reach sway at " + socket + " (SWAYSOCK); Tovra runs on sway or in an X11 session";
 }
 
 }  // namespace tovra::startup

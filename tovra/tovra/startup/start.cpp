@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tovra/startup/command_line.h"
-#include "tovra/startup/session.h"
 #include "tovra_core/runtime/diagnostics.h"
+#include "tovra_linux/sway/ipc/ipc_socket.h"
 
 namespace tovra::startup {
 namespace {
@@ -15,6 +15,8 @@ constexpr int status_handed_over = 0;
 constexpr int status_no_display = 1;
 constexpr const char* qt_platform_variable = "QT_QPA_PLATFORM";
 constexpr const char* qt_x11_platform = "xcb";
+constexpr const char* qt_wayland_platform = "wayland";
+constexpr const char* qt_wayland_positions_variable = "QT_WAYLAND_DISABLE_FIXED_POSITIONS";
 
 }  // namespace
 
@@ -36,6 +38,15 @@ Start begin(int argc, char** argv) {
     start.exit_status = status_no_display;
     return start;
   }
+  start.server = display_server(session);
+  if (start.server == DisplayServer::Sway) {
+    start.swaysock = *session.swaysock;
+    if (!tovra_linux::sway::IpcSocket::connect(start.swaysock)) {
+      tovra_core::diagnose(unreachable_sway(start.swaysock));
+      start.exit_status = status_no_display;
+    }
+    return start;
+  }
   auto claim = tovra_linux::x11::Instance::claim(*session.display);
   if (claim.handed_over) {
     start.exit_status = status_handed_over;
@@ -47,17 +58,19 @@ Start begin(int argc, char** argv) {
     return start;
   }
   if (claim.displaced) tovra_core::diagnose(displaced_text(*claim.displaced));
-  if (auto note = session_note(session)) tovra_core::diagnose(*note);
   start.instance = std::move(claim.instance);
   return start;
 }
 
-X11QtPlatform::X11QtPlatform() {
+QtPlatform::QtPlatform(DisplayServer server) {
   if (const char* value = std::getenv(qt_platform_variable)) previous_ = value;
-  ::setenv(qt_platform_variable, qt_x11_platform, 1);
+  ::setenv(qt_platform_variable, server == DisplayServer::Sway ? qt_wayland_platform : qt_x11_platform, 1);
+  // Qt's Wayland windows keep the position the program gives them (which sway is then
+  // told), instead of all reporting the screen's corner.
+  if (server == DisplayServer::Sway) ::setenv(qt_wayland_positions_variable, "1", 1);
 }
 
-X11QtPlatform::~X11QtPlatform() {
+QtPlatform::~QtPlatform() {
   if (previous_) {
     ::setenv(qt_platform_variable, previous_->c_str(), 1);
   } else {
