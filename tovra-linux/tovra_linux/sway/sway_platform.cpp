@@ -185,7 +185,7 @@ std::vector<Application> SwayPlatform::running_applications() {
     Application app;
     app.pid = w.pid;
     app.handle = ApplicationHandle(std::make_shared<ProcessObject>(w.pid));
-    if (const auto* e = entries_->match(w.app, w.app)) {
+    if (const auto* e = entries_->match(w.app, w.app, w.app)) {
       app.name = e->name;
       app.path = e->path;
       app.bundle_id = e->id;
