@@ -332,6 +332,10 @@
         <translation>Diese Tastenkürzel sind gleich. Verschieben hat Vorrang; die Größenänderung läuft nicht.</translation>
     </message>
     <message>
+        <source>Not available in this session: the display server does not tell other programs which keys are held or where the pointer is, so these shortcuts are not armed.</source>
+        <translation>In dieser Sitzung nicht verfügbar: Der Displayserver teilt anderen Programmen nicht mit, welche Tasten gehalten werden und wo der Zeiger ist, daher sind diese Tastenkürzel nicht aktiv.</translation>
+    </message>
+    <message>
         <source>Tovra Settings</source>
         <translation>Tovra-Einstellungen</translation>
     </message>

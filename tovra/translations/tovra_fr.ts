@@ -332,6 +332,10 @@
         <translation>Ces raccourcis sont identiques. Le déplacement l’emporte ; le redimensionnement ne se fera pas.</translation>
     </message>
     <message>
+        <source>Not available in this session: the display server does not tell other programs which keys are held or where the pointer is, so these shortcuts are not armed.</source>
+        <translation>Non disponible dans cette session : le serveur d’affichage n’indique pas aux autres programmes quelles touches sont maintenues ni où se trouve le pointeur, ces raccourcis ne sont donc pas actifs.</translation>
+    </message>
+    <message>
         <source>Tovra Settings</source>
         <translation>Paramètres de Tovra</translation>
     </message>

@@ -502,7 +502,7 @@ namespace {
 // pointer (sway): the chords below are kept but not armed.
 QWidget* with_unavailable_note(SettingsPages& pages, QWidget* body) {
   if (gestures_available(pages)) return body;
-  auto* note = muted(gestures_unavailable_note, palette_of(pages).secondary_label);
+  auto* note = muted(words::local("tovra::settings", gestures_unavailable_note), palette_of(pages).secondary_label);
   note->setObjectName(QStringLiteral("gestures_unavailable"));
   return column({note, body}, 12);
 }
