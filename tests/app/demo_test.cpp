@@ -7,6 +7,7 @@
 #include "tovra/settings/preview/painters.h"
 #include "tovra/settings/preview/playback.h"
 #include "tovra/settings/preview/scene.h"
+#include "tovra/words/words.h"
 #include "x_app.h"
 
 namespace tovra_test {
@@ -161,7 +162,7 @@ TEST(DemoPlayback, RunsOnQtsAnimationClockOrRestsOnTheLastFrame) {
   qt_application(XSession::shared());
   const Settings s;
   const auto move = Configuration::of(s, Demo::move(), Scenario::Visible, false);
-  DesktopPreview view(move, 0);
+  DesktopPreview view(tovra::words::of(tovra_core::platform::Family::Linux), move, 0);
   view.resize(460, 340);
   EXPECT_EQ(view.value(), 0);  // a new view waits at the first frame
   EXPECT_EQ(view.clock().state(), QAbstractAnimation::Stopped);
