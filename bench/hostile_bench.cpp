@@ -61,7 +61,7 @@ void BM_HugeClientList(benchmark::State& state) {
 
   tovra::QtLoop loop;
   tovra_core::runtime::App app(loop);
-  tovra_linux::LinuxPlatform platform(app);
+  tovra_linux::x11::X11Platform platform(app);
   platform.set_scale_source(tovra::x11::screen_scale);
   auto root = tovra::run(app, platform);
   auto edge = [&] { return tovra::windows::PanelWindows::edge_panel_of(root->windows().panels().at(0)); };
