@@ -75,7 +75,8 @@ class RingOverlays : public ::testing::Test {
 
 TEST_F(RingOverlays, TheTargetGlidesBetweenZonesAndHidesNearTheStartWhileTheRingStays) {
   const Modifiers ring{.control = true, .command = true};
-  const QRect right_half(640, 25, 640, 775), fill(0, 25, 1280, 775);
+  // The zones end at the panel's 28-point strip on the right edge.
+  const QRect right_half(626, 25, 626, 775), fill(0, 25, 1252, 775);
   struct Step {
     const char* what;
     tovra_core::platform::Input input;

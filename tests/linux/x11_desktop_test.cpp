@@ -133,7 +133,7 @@ TEST_F(X11Desktop, EveryPlatformCoordinateIsInPointsOfTheMonitorsScale) {
     }));
     loop.run_until([&] { return platform.refresh(windows[0]) && windows[0].frame.x == points(300); });
     platform.set_size(windows[0], points(500), points(360));
-    EXPECT_TRUE(x.wait_until([&] {
+    EXPECT_TRUE(loop.run_until([&] {
       auto f = x.frame(id);
       return f && (*f)[2] == 500 && (*f)[3] == 360;
     }));
