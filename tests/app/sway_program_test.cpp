@@ -85,7 +85,8 @@ TEST(SwayProgram, APanelAtTheEdgeOfEachOutputListsItsWindows) {
 
   sway.start({build_dir() + "/tovra/tovra"});
   // Each panel is placed once sway has mapped it: 28 wide at the right edge of its
-  // output, centred in its height (400 logical pixels for the output at scale 2).
+  // output, centred in its height (400 logical pixels for the output at scale 2),
+  // floating and without a border (sway takes the border command after the move).
   auto placed = [&] {
     const auto p = panels(sway);
     if (p.size() != 2) return false;
@@ -94,6 +95,7 @@ TEST(SwayProgram, APanelAtTheEdgeOfEachOutputListsItsWindows) {
       const double right = x + c.rect["width"].get<double>();
       const double middle = c.rect["y"].get<double>() * 2 + c.rect["height"].get<double>();
       if (c.rect["width"] != 28 || (right != 1280 && right != 1920)) return false;
+      if (!c.floating || c.border != "none") return false;
       if (std::abs(middle - (x < 1280 ? 800 : 400)) > 1) return false;
     }
     return true;
