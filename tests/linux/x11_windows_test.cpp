@@ -318,6 +318,10 @@ TEST_F(X11Windows, APlacementChangesOnlyWhatItAsksForWhateverTheWindowsGravity) 
     session().set_position(*w, {150, 120});
     EXPECT_TRUE(loop.run_until([&] { return x.frame(ids[0]) == std::array<int, 4>{150, 120, before[2] - 100, before[3]}; }))
         << gravity;
+    // Gone from the records before the next window comes: the server may hand it this id,
+    // and a placement still open for this one would then be taken for the next one's.
+    client.kill_now();
+    ASSERT_TRUE(loop.run_until([&] { return !window(ids[0]); }));
   }
 }
 
