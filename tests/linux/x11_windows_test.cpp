@@ -325,9 +325,10 @@ TEST_F(X11Windows, APlacementChangesOnlyWhatItAsksForWhateverTheWindowsGravity) 
   }
 }
 
-// Disabled: on openbox the window often lands with the maximized state's frame extents
-// (642 x 406 for 640 x 400): the extents read after the state goes can still be the old ones.
-TEST_F(X11Windows, DISABLED_AMaximizedWindowLeavesThatStateAndLandsWhereItIsPut) {
+// The manager reports the state, the decorations and the geometry of a window leaving its
+// maximized state in an order of its own: the window still lands with the decorations it
+// has when not maximized.
+TEST_F(X11Windows, AMaximizedWindowLeavesThatStateAndLandsWhereItIsPut) {
   auto [client, ids] = x.spawn_client({"--title", "maximized", "--pos", "100,100", "--size", "300x200"});
   ASSERT_TRUE(x.wait_for_title("maximized"));
   const auto id = ids[0];

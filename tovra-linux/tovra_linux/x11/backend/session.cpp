@@ -73,6 +73,7 @@ void Session::collect() {
     }
     note(Change::window_changed(*pid, window));
     if (field == a._NET_WM_STATE || field == a._NET_WM_DESKTOP) note(Change::space_changed());
+    if (field == a._NET_WM_STATE || field == a._NET_FRAME_EXTENTS) follow_placement(window);
   });
 }
 
@@ -261,8 +262,6 @@ void Session::on_client_property(xcb_window_t window, xcb_atom_t property) {
   // Read after the batch (one request per changed property, whatever number of changes
   // it brought); the model hears of it once the value is in the record (collect).
   stale_.emplace(window, property);
-  if (property == a._NET_FRAME_EXTENTS) on_extents_changed(window);
-  if (property == a._NET_WM_STATE) on_state_changed(window);
 }
 
 void Session::on_event(const xcb_generic_event_t& event) {
@@ -304,11 +303,12 @@ void Session::on_event(const xcb_generic_event_t& event) {
       auto pid = pid_of(e.window);
       if (!pid) return;
       auto client = desktop_.by_id.find(e.window);
-      if (client != desktop_.by_id.end() && (event.response_type & kSentEvent)) {
-        // The window manager's own report of a move (ICCCM), in root coordinates: the
-        // place is what the event says.
-        client->second.area = {double(e.x + e.border_width), double(e.y + e.border_width), double(e.width),
-                               double(e.height)};
+      // The window manager's own report of a move (ICCCM) is in root coordinates, "adjusted
+      // for the border width the client requested": openbox gives the corner outside that
+      // border, i3 and icewm the client's own corner. Only without such a border do the two
+      // agree; then the place is what the event says, else it is read.
+      if (client != desktop_.by_id.end() && (event.response_type & kSentEvent) && e.border_width == 0) {
+        client->second.area = {double(e.x), double(e.y), double(e.width), double(e.height)};
         client->second.settle();
         stale_.erase({e.window, kPlace});
         reads_.forget(e.window, kPlace);
@@ -316,6 +316,7 @@ void Session::on_event(const xcb_generic_event_t& event) {
       } else {
         // The server's report, relative to the parent (the window manager's frame): the
         // place on the root is read after the batch.
+        if (client != desktop_.by_id.end() && !(event.response_type & kSentEvent)) client->second.border = e.border_width;
         stale_.emplace(e.window, kPlace);
       }
       confirm_placement(e);
@@ -333,7 +334,7 @@ void Session::on_event(const xcb_generic_event_t& event) {
 }
 
 void Session::on_idle() {
-  collect_extents();
+  manager();  // the window manager's answer, once it is in
   if (client_list_dirty_ || active_dirty_) refresh_root();
   if (!stale_.empty()) {
     reads_.send(stale_);

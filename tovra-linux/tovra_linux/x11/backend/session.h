@@ -106,9 +106,9 @@ class Session {
     int requests = 0;               // requests sent while it lasts (an un-maximize counts)
     int answers = 0;                // ConfigureNotify events seen meanwhile
     bool unmaximized = false;       // the maximized state was taken off first
-    bool awaiting_state = false;    // the geometry waits for the state to be reported gone
-    bool corrected = false;         // the one re-send with new frame extents was spent
-    PendingProperty extents;        // a read of the frame extents after they changed
+    bool awaiting_state = false;    // the geometry waits for the state to be read as gone
+    // The frame extents the geometry was last sent with (none sent yet: absent).
+    std::optional<std::array<std::uint32_t, 4>> sent_extents;
   };
   // What the window manager offers for placing windows, read from the root when it
   // starts or changes (requests sent then, replies taken once they have arrived).
@@ -143,12 +143,13 @@ class Session {
   // The frame the window is being placed at, else as last recorded, else as `window` has it.
   platform::Frame placed_frame(const platform::Window& window) const;
   void confirm_placement(const xcb_configure_notify_event_t& event);
-  void on_extents_changed(xcb_window_t window);
-  // Sends a placement that waited for the window to leave its maximized state.
-  void on_state_changed(xcb_window_t window);
-  // Takes the replies that have arrived (the window manager's, and reads of new extents,
-  // whose placements it sends again).
-  void collect_extents();
+  // After a read of a placed window's state or frame extents reached its record: sends
+  // the geometry that waited for the maximized state to go, sends it again when the
+  // extents differ from those it went out with, and ends a placement that is answered.
+  void follow_placement(xcb_window_t window);
+  // True while a change of the window's state or frame extents is still to be read.
+  bool settling(xcb_window_t window) const;
+  bool maximized(const Client& client) const;
   void read_manager();
   // What the window manager offers, as of the last answer that has arrived.
   const Manager& manager();

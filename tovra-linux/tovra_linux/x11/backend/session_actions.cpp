@@ -98,38 +98,61 @@ void Session::set_size(const platform::Window& window, double width, double heig
   place(window.id, frame);
 }
 
+bool Session::maximized(const Client& client) const {
+  const auto& a = connection_->atoms();
+  return client.has_state(a._NET_WM_STATE_MAXIMIZED_VERT) || client.has_state(a._NET_WM_STATE_MAXIMIZED_HORZ);
+}
+
+bool Session::settling(xcb_window_t window) const {
+  const auto& a = connection_->atoms();
+  for (const auto field : {a._NET_WM_STATE, a._NET_FRAME_EXTENTS}) {
+    if (stale_.count({window, field}) || reads_.pending(window, field)) return true;
+  }
+  return false;
+}
+
 void Session::place(xcb_window_t window, const platform::Frame& target) {
   auto& p = placements_[window];
   p.target = target;
-  p.corrected = false;
   const auto* client = desktop_.find(window);
-  const auto& a = connection_->atoms();
-  const bool maximized =
-      client && (client->has_state(a._NET_WM_STATE_MAXIMIZED_VERT) || client->has_state(a._NET_WM_STATE_MAXIMIZED_HORZ));
-  if (!maximized) p.awaiting_state = false;  // left that state some other way meanwhile
-  if (maximized && !p.unmaximized) {
+  const bool is_maximized = client && maximized(*client);
+  if (is_maximized && !p.unmaximized) {
     // As a window manager's own drag does: the window leaves its maximized state, then
     // goes where it is put.
+    const auto& a = connection_->atoms();
     connection_->send_root_message(window, a._NET_WM_STATE, kRemoveState, a._NET_WM_STATE_MAXIMIZED_VERT,
                                    a._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
     p.unmaximized = true;
-    // The geometry follows once the manager reports the state gone (on_state_changed): a
+    // The geometry follows once the record shows the state gone (follow_placement): a
     // manager that restores the window's old geometry on its own time (KWin) would
-    // otherwise undo it.
+    // otherwise undo it, and the decorations it gets back change the size inside them.
     p.awaiting_state = true;
     ++p.requests;
   }
+  if (p.awaiting_state && !is_maximized && !settling(window)) p.awaiting_state = false;  // left it meanwhile
   if (!p.awaiting_state) send_placement(window, target);
 }
 
-void Session::on_state_changed(xcb_window_t window) {
+void Session::follow_placement(xcb_window_t window) {
   auto found = placements_.find(window);
-  if (found == placements_.end() || !found->second.awaiting_state) return;
-  found->second.awaiting_state = false;
-  // The decorations of a window that is no longer maximized may differ: the geometry goes
-  // out with the extents as they are now, read without waiting (collect_extents).
-  found->second.extents = request_property(connection_->get(), window, connection_->atoms()._NET_FRAME_EXTENTS, 4);
-  connection_->replies_read();
+  if (found == placements_.end() || settling(window)) return;
+  auto& p = found->second;
+  const auto* client = desktop_.find(window);
+  if (!client) return;
+  if (p.awaiting_state) {
+    // Any change of the state (another one, such as focus, set before the manager took
+    // our message) reads the state; the wait ends when the maximized state is gone.
+    if (maximized(*client)) return;
+    p.awaiting_state = false;
+  }
+  // The geometry goes out again whenever the decorations around it changed since it was
+  // sent (a window leaving its maximized state gets its borders back, in whatever order
+  // the manager reports that and the state): the size inside them is the one to ask.
+  if (!p.sent_extents || *p.sent_extents != client->extents) {
+    send_placement(window, p.target);
+  } else if (p.answers >= p.requests) {
+    placements_.erase(found);
+  }
 }
 
 void Session::send_placement(xcb_window_t window, const platform::Frame& target) {
@@ -138,7 +161,9 @@ void Session::send_placement(xcb_window_t window, const platform::Frame& target)
   const auto area = inside(target, extents);
   const auto width = static_cast<std::uint32_t>(coordinate(area.width));
   const auto height = static_cast<std::uint32_t>(coordinate(area.height));
-  ++placements_[window].requests;
+  auto& p = placements_[window];
+  ++p.requests;
+  p.sent_extents = extents;
   // A ConfigureRequest on the client, the request every window manager carries out for
   // a window it lets move (herbstluftwm announces _NET_MOVERESIZE_WINDOW and ignores it,
   // awesome has none), with the whole geometry every time: a manager then never fills in
@@ -146,9 +171,11 @@ void Session::send_placement(xcb_window_t window, const platform::Frame& target)
   // the window's gravity (ICCCM): the frame's top-left corner for the usual north-west
   // gravity, the client's own place for static gravity (Qt's windows) and where the
   // manager announces no frame extents (i3, which places the client where it is asked).
+  // A window's position is the outer corner of its own border (i3 keeps xterm's).
   const bool at_client = client && (client->gravity == kStaticGravity || !client->extents_announced);
-  const std::int32_t x = coordinate(at_client ? area.x : target.x);
-  const std::int32_t y = coordinate(at_client ? area.y : target.y);
+  const double border = at_client ? client->border : 0;
+  const std::int32_t x = coordinate(at_client ? area.x - border : target.x);
+  const std::int32_t y = coordinate(at_client ? area.y - border : target.y);
   const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), width, height};
   xcb_configure_window(connection_->get(), window,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
@@ -167,40 +194,18 @@ void Session::confirm_placement(const xcb_configure_notify_event_t& event) {
   const auto extents = client ? client->extents : std::array<std::uint32_t, 4>{};
   const auto want = inside(p.target, extents);
   // The size is the client's in every ConfigureNotify; the position is on the root only
-  // in the window manager's synthetic one (a real one is relative to the frame).
+  // in the window manager's synthetic one (a real one is relative to the frame), at the
+  // client's corner or outside the border it asked for, depending on the manager.
   bool placed = near(event.width, want.width) && near(event.height, want.height);
-  if (event.response_type & kSyntheticBit) placed = placed && near(event.x, want.x) && near(event.y, want.y);
+  const auto at = [&event](double reported, double wanted) {
+    return near(reported, wanted) || near(reported + event.border_width, wanted);
+  };
+  if (event.response_type & kSyntheticBit) placed = placed && at(event.x, want.x) && at(event.y, want.y);
   // Done when it is there, or when the window manager has answered every request (a
   // window that keeps to size increments lands a few pixels short: the client's choice),
-  // unless a read of new extents is still to come.
-  if (placed || (++p.answers >= p.requests && !p.extents.held() && !p.awaiting_state)) placements_.erase(found);
-}
-
-void Session::on_extents_changed(xcb_window_t window) {
-  auto found = placements_.find(window);
-  if (found == placements_.end() || found->second.corrected) return;
-  // The decorations changed after the request (a window leaving its maximized state
-  // gets its borders back): its size inside them is to be asked again. The reply is
-  // taken when it arrives (collect_extents), never waited for.
-  found->second.extents = request_property(connection_->get(), window, connection_->atoms()._NET_FRAME_EXTENTS, 4);
-  xcb_flush(connection_->get());
-}
-
-void Session::collect_extents() {
-  manager();
-  auto* c = connection_->get();
-  for (auto& [window, p] : placements_) {
-    if (!p.extents.held()) continue;
-    auto reply = arrived(c, p.extents);
-    if (!reply) continue;
-    const auto e = cardinals(reply->get());
-    if (auto record = desktop_.by_id.find(window); record != desktop_.by_id.end() && e.size() == 4) {
-      record->second.extents = {e[0], e[1], e[2], e[3]};
-      record->second.settle();
-    }
-    p.corrected = true;
-    send_placement(window, p.target);
-  }
+  // unless the state or decorations it was sent for are still changing.
+  ++p.answers;
+  if ((placed || p.answers >= p.requests) && !p.awaiting_state && !settling(event.window)) placements_.erase(found);
 }
 
 void Session::minimize(const platform::Window& window) {

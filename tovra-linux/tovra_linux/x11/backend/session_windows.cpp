@@ -124,10 +124,15 @@ bool Session::holds(const Client& client, platform::Point point) const {
 }
 
 std::optional<std::uint32_t> Session::window_at(platform::Point point) {
-  // A menu or tooltip of another program lies above every managed window: the pointer is
-  // on it, not on the window below.
-  if (unmanaged_.at(point, [this](xcb_window_t id) { return own_.contains(id); })) return std::nullopt;
   const auto& snap = snapshot();
+  // A menu or tooltip of another program lies above every managed window: the pointer is
+  // on it, not on the window below. Some window managers (icewm) make their own frames
+  // override-redirect: a window that lies exactly on a client's frame is that frame.
+  auto is_frame = [&snap](const platform::Frame& f) {
+    return std::any_of(snap.by_id.begin(), snap.by_id.end(), [&f](const auto& entry) { return entry.second.frame == f; });
+  };
+  auto skip = [&](xcb_window_t id, const platform::Frame& f) { return own_.contains(id) || is_frame(f); };
+  if (unmanaged_.at(point, skip)) return std::nullopt;
   for (auto it = snap.stacking.rbegin(); it != snap.stacking.rend(); ++it) {
     const auto* client = snap.find(*it);
     // A window the window manager will not let us move (a tiled one) is no target: a

@@ -98,11 +98,14 @@ PlaceCookies request_place(Connection& connection, xcb_window_t window) {
   return {{c, xcb_get_geometry(c, window)}, {c, xcb_translate_coordinates(c, window, connection.root(), 0, 0)}};
 }
 
-// The client area from the replies; absent when the window vanished.
-std::optional<tovra_core::platform::Frame> read_place(xcb_connection_t* c, PlaceCookies& cookies) {
+// The client area from the replies, and the window's border width (when asked for);
+// absent when the window vanished.
+std::optional<tovra_core::platform::Frame> read_place(xcb_connection_t* c, PlaceCookies& cookies,
+                                                      std::uint32_t* border = nullptr) {
   auto geometry = own(xcb_get_geometry_reply(c, cookies.geometry.take(), nullptr));
   auto origin = own(xcb_translate_coordinates_reply(c, cookies.origin.take(), nullptr));
   if (!geometry || !origin) return std::nullopt;
+  if (border) *border = geometry->border_width;
   return tovra_core::platform::Frame{double(origin->dst_x), double(origin->dst_y), double(geometry->width),
                                      double(geometry->height)};
 }
@@ -212,7 +215,7 @@ std::vector<Client> read_clients(Connection& connection, std::span<const xcb_win
     client.id = windows[i];
     auto pid = read_property(c, std::move(k.pid));
     for (std::size_t f = 0; f < std::size(kFields); ++f) kFields[f].apply(client, read_property(c, std::move(k.fields[f])).get(), a);
-    auto area = read_place(c, k.place);
+    auto area = read_place(c, k.place, &client.border);
     if (!area) continue;  // gone
     if (auto p = cardinal(pid.get()); p && *p > 0 && *p <= 0x7FFFFFFF) client.pid = static_cast<std::int32_t>(*p);
     client.area = *area;
@@ -293,6 +296,7 @@ bool FieldReads::apply(Read& read, Client& client) {
     const auto* origin = static_cast<const xcb_translate_coordinates_reply_t*>(read.replies[1].get());
     if (!geometry || !origin) return false;
     client.area = {double(origin->dst_x), double(origin->dst_y), double(geometry->width), double(geometry->height)};
+    client.border = geometry->border_width;
   } else {
     const auto* reply = static_cast<const xcb_get_property_reply_t*>(read.replies[0].get());
     if (!reply) return false;

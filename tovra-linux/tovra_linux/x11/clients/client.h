@@ -2,6 +2,7 @@
 // One managed client window as read from the server, and the pipelined read of many.
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <cstdint>
@@ -52,6 +53,7 @@ struct Client {
   bool tiling = false;                 // HLWM_TILING_WINDOW: herbstluftwm tiles it
   bool floating = false;               // I3_FLOATING_WINDOW: i3 floats it
   tovra_core::platform::Frame area;    // the client area in root coordinates
+  std::uint32_t border = 0;            // the client's own border width, as the server has it
   tovra_core::platform::Frame frame;   // the outer frame: the area grown by the extents
 
   bool has_state(xcb_atom_t state) const;
@@ -112,6 +114,10 @@ class FieldReads {
 
   // True while reads are on their way.
   bool waiting() const { return !reads_.empty(); }
+  // True while a read of this field of this window is on its way.
+  bool pending(xcb_window_t window, xcb_atom_t field) const {
+    return std::any_of(reads_.begin(), reads_.end(), [&](const Read& r) { return r.window == window && r.field == field; });
+  }
 
   // Forgets the reads on their way (their replies are dropped when they come).
   void clear() { reads_.clear(); }

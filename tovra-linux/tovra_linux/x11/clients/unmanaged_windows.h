@@ -24,11 +24,11 @@ class UnmanagedWindows {
   void on_event(const xcb_generic_event_t& event);
 
   // The mapped override-redirect window that holds the point, skipping those for which
-  // `skip` is true (our own); absent when there is none.
+  // `skip(id, frame)` is true; absent when there is none.
   template <class Skip>
   std::optional<xcb_window_t> at(tovra_core::platform::Point point, Skip skip) const {
     for (const auto& [id, window] : windows_) {
-      if (window.mapped && contains(window.frame, point) && !skip(id)) return id;
+      if (window.mapped && contains(window.frame, point) && !skip(id, window.frame)) return id;
     }
     return std::nullopt;
   }
