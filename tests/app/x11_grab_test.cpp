@@ -224,10 +224,10 @@ TEST_F(X11Grab, ClicksDuringARingHoldReachTheWindowBelow) {
 
 // Only the width changes, for a window with the usual gravity and for one with static
 // gravity (as Qt's windows have), which keep-clear used to shift by its decorations.
-// Disabled: keep-clear does not yet narrow this window within the wait on Xvfb with openbox.
-TEST_F(X11Grab, DISABLED_KeepClearNarrowsAWindowUnderTheStripAndChangesNothingElse) {
+TEST_F(X11Grab, KeepClearNarrowsAWindowUnderTheStripAndChangesNothingElse) {
   for (const std::string gravity : {"north-west", "--static-gravity"}) {
-    std::vector<std::string> options{"--title", "Wide " + gravity, "--size", "1200x300", "--pos", "60,100"};
+    std::vector<std::string> options{"--title", "Wide " + gravity, "--size", "1200x300", "--pos", "60,100",
+                                     "--user-position"};
     if (gravity == "--static-gravity") options.push_back(gravity);
     auto [client, windows] = x.spawn_client(options);
     ASSERT_EQ(windows.size(), 1u);
@@ -244,9 +244,9 @@ TEST_F(X11Grab, DISABLED_KeepClearNarrowsAWindowUnderTheStripAndChangesNothingEl
 }
 
 // A fixed-size window refuses to be narrowed: the next pass moves it beside the strip.
-// Disabled: keep-clear does not yet move this window within the wait on Xvfb with openbox.
-TEST_F(X11Grab, DISABLED_KeepClearMovesAFixedSizeWindowBesideTheStrip) {
-  auto [client, windows] = x.spawn_client({"--title", "Fixed", "--size", "300x200", "--pos", "1100,100", "--fixed-size"});
+TEST_F(X11Grab, KeepClearMovesAFixedSizeWindowBesideTheStrip) {
+  auto [client, windows] = x.spawn_client({"--title", "Fixed", "--size", "300x200", "--pos", "1000,100", "--fixed-size",
+                                            "--user-position"});
   ASSERT_TRUE(x.wait_for_title("Fixed"));
   const auto id = windows[0];
   const auto before = frame(id);
@@ -257,8 +257,7 @@ TEST_F(X11Grab, DISABLED_KeepClearMovesAFixedSizeWindowBesideTheStrip) {
 }
 
 // The zones end at the strip, so a window snapped to the right half rests there.
-// Disabled: the snapped window does not land on the right half exactly on Xvfb with openbox.
-TEST_F(X11Grab, DISABLED_AWindowRingedToTheRightHalfIsLeftThereByKeepClear) {
+TEST_F(X11Grab, AWindowRingedToTheRightHalfIsLeftThereByKeepClear) {
   auto [client, windows] = x.spawn_client({"--title", "Snapped", "--size", "400x300", "--pos", "200,150"});
   ASSERT_TRUE(x.wait_for_title("Snapped"));
   const auto id = windows[0];
@@ -268,6 +267,7 @@ TEST_F(X11Grab, DISABLED_AWindowRingedToTheRightHalfIsLeftThereByKeepClear) {
   keys("keydown", "ctrl+super");
   ASSERT_TRUE(qt_wait([&] { return hold_kind() == Kind::Ring; }));
   glide(100, 0, 10);
+  ASSERT_TRUE(qt_wait([&] { return overlays().target_shown; }));
   keys("keyup", "ctrl+super");
   const auto visible = visible_frame();
   const int strip = QGuiApplication::primaryScreen()->geometry().right() + 1 - 28;

@@ -18,6 +18,8 @@
  *          client squatting on it would)
  *          --static-gravity (WM_NORMAL_HINTS with static window gravity, as Qt sets it)
  *          --fixed-size (WM_NORMAL_HINTS with the same minimum and maximum size)
+ *          --user-position (WM_NORMAL_HINTS asking for the place of --pos, as
+ *            `xterm -geometry +X+Y` does; a window manager places the others itself)
  *          --hints-bitmap (a WM_HINTS icon: a 16 × 16 bitmap, black left half and white
  *            right half, under a mask that keeps the top half)
  *          --hints-pixmap RRGGBB (a WM_HINTS icon: a 16 × 16 pixmap of the screen's depth in
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
   unsigned hints_color = 0;
   int x = 0, y = 0, lying_icon = 0, raw_title = 0, no_pid = 0, fullscreen = 0, above = 0, override_redirect = 0;
   const char* selection = NULL;
-  int static_gravity = 0, fixed_size = 0;
+  int static_gravity = 0, fixed_size = 0, user_position = 0;
   uint32_t claimed_pid = 0;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
     else if (!strcmp(a, "--own-selection")) selection = v, ++i;
     else if (!strcmp(a, "--static-gravity")) static_gravity = 1;
     else if (!strcmp(a, "--fixed-size")) fixed_size = 1;
+    else if (!strcmp(a, "--user-position")) user_position = 1;
     else if (!strcmp(a, "--hints-bitmap")) hints_bitmap = 1;
     else if (!strcmp(a, "--hints-pixmap")) hints_pixmap = 1, hints_color = (unsigned)strtoul(v, NULL, 16), ++i;
   }
@@ -162,10 +165,11 @@ int main(int argc, char** argv) {
       xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, icon, XCB_ATOM_CARDINAL, 32, 6, lie);
     }
     if (hints_bitmap || hints_pixmap) set_hints_icon(c, screen, w, hints_bitmap, hints_color);
-    if (static_gravity || fixed_size) {
-      /* flags, 4 unused, min w h, max w h, increments, aspects, base w h, gravity */
-      enum { min_size = 16, max_size = 32, win_gravity = 512, static_gravity_value = 10 };
+    if (static_gravity || fixed_size || user_position) {
+      /* flags, x y w h (obsolete), min w h, max w h, increments, aspects, base w h, gravity */
+      enum { us_position = 1, min_size = 16, max_size = 32, win_gravity = 512, static_gravity_value = 10 };
       uint32_t hints[18] = {0};
+      if (user_position) hints[0] |= us_position, hints[1] = (uint32_t)x, hints[2] = (uint32_t)y;
       if (fixed_size) {
         hints[0] |= min_size | max_size;
         hints[5] = hints[7] = width;
