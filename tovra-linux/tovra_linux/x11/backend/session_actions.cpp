@@ -144,13 +144,16 @@ void Session::follow_placement(xcb_window_t window) {
     // our message) reads the state; the wait ends when the maximized state is gone.
     if (maximized(*client)) return;
     p.awaiting_state = false;
+  } else if (maximized(*client)) {
+    placements_.erase(found);  // maximized again since: the user's choice
+    return;
   }
   // The geometry goes out again whenever the decorations around it changed since it was
   // sent (a window leaving its maximized state gets its borders back, in whatever order
   // the manager reports that and the state): the size inside them is the one to ask.
   if (!p.sent_extents || *p.sent_extents != client->extents) {
     send_placement(window, p.target);
-  } else if (p.answers >= p.requests) {
+  } else if (p.answers >= p.requests && !p.unmaximized) {
     placements_.erase(found);
   }
 }
@@ -203,9 +206,17 @@ void Session::confirm_placement(const xcb_configure_notify_event_t& event) {
   if (event.response_type & kSyntheticBit) placed = placed && at(event.x, want.x) && at(event.y, want.y);
   // Done when it is there, or when the window manager has answered every request (a
   // window that keeps to size increments lands a few pixels short: the client's choice),
-  // unless the state or decorations it was sent for are still changing.
+  // unless the state or decorations it was sent for are still changing. A window that
+  // left its maximized state may get its decorations back after it is in place (openbox
+  // sets them apart from the state): its placement stays, to go again with them, until
+  // the window is put somewhere else.
   ++p.answers;
-  if ((placed || p.answers >= p.requests) && !p.awaiting_state && !settling(event.window)) placements_.erase(found);
+  // A window leaving its maximized state gets its decorations back, and the manager may
+  // move the client inside its frame for them before it announces their new extents: a
+  // real notify (relative to the frame) reads the extents again before the placement ends.
+  if (p.unmaximized && !(event.response_type & kSyntheticBit)) stale_.emplace(event.window, connection_->atoms()._NET_FRAME_EXTENTS);
+  if (!(placed || p.answers >= p.requests) || p.awaiting_state || settling(event.window)) return;
+  if (!placed || !p.unmaximized) placements_.erase(found);
 }
 
 void Session::minimize(const platform::Window& window) {
