@@ -116,6 +116,7 @@ void Session::place(xcb_window_t window, const platform::Frame& target) {
   p.target = target;
   const auto* client = desktop_.find(window);
   const bool is_maximized = client && maximized(*client);
+  if (is_maximized && !p.awaiting_state) p.unmaximized = false;  // maximized again since an earlier gesture
   if (is_maximized && !p.unmaximized) {
     // As a window manager's own drag does: the window leaves its maximized state, then
     // goes where it is put.
