@@ -208,13 +208,12 @@ void Session::confirm_placement(const xcb_configure_notify_event_t& event) {
   // Done when it is there, or when the window manager has answered every request (a
   // window that keeps to size increments lands a few pixels short: the client's choice),
   // unless the state or decorations it was sent for are still changing. A window that
-  // left its maximized state may get its decorations back after it is in place (openbox
-  // sets them apart from the state): its placement stays, to go again with them, until
-  // the window is put somewhere else.
+  // left its maximized state gets its decorations back, and the manager may move the
+  // client inside its frame for them before it announces their extents, even after the
+  // window is in place (openbox): each real notify (relative to the frame) then reads the
+  // extents again, and the placement stays, to go again with them, until the window is
+  // put somewhere else.
   ++p.answers;
-  // A window leaving its maximized state gets its decorations back, and the manager may
-  // move the client inside its frame for them before it announces their new extents: a
-  // real notify (relative to the frame) reads the extents again before the placement ends.
   if (p.unmaximized && !(event.response_type & kSyntheticBit)) stale_.emplace(event.window, connection_->atoms()._NET_FRAME_EXTENTS);
   if (!(placed || p.answers >= p.requests) || p.awaiting_state || settling(event.window)) return;
   if (!placed || !p.unmaximized) placements_.erase(found);
