@@ -181,8 +181,8 @@ TEST_F(X11Desktop, AClientListOfAMillionIdsIsReadToItsBoundAndListsOnlyRealClien
   EXPECT_TRUE(until([&] { return session().snapshot().clients.size() == managed.size(); }));
   EXPECT_EQ(listed(), std::set<std::uint32_t>(managed.begin(), managed.end()));
   tovra_core::set_diagnostic_sink(previous);
-  EXPECT_EQ(lines, std::vector<std::string>{"tovra: the root window's client list holds more than 4096 windows; only "
-                                            "the first 4096 are read"});
+  EXPECT_EQ(lines, std::vector<std::string>{"tovra: the root window's client list holds more than 1024 windows; only "
+                                            "the first 1024 are read"});
 }
 
 TEST_F(X11Desktop, ABurstOfTitleChangesUnderAnotherClientsServerGrabBlocksNothing) {

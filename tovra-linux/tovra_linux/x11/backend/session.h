@@ -10,6 +10,7 @@
 // Main thread only. Every read gives empty or absent values when the server does not
 // answer; no call blocks longer than one pipelined round trip, and the change path
 // (events, record updates, the observers) none at all.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,9 +129,28 @@ class Session {
   void collect();
   // Queues a change for the end of the batch (once).
   void note(const platform::Change& change);
-  // Re-reads the root's part of the desktop, then follows the client list and the active
-  // window from it.
+  // What a change of the root's properties reports to the model once the root has been
+  // read again.
+  struct RootNotes {
+    std::vector<platform::Change> changes;
+    bool stacking = false;  // the stacking order changed: a Space change when a window is full screen
+  };
+  // A read of the root on its way, and what it reports when it is in.
+  struct PendingRoot {
+    RootRead read;
+    RootNotes notes;
+  };
+  // Reads the root's part of the desktop now (waiting for it, in place of any read on its
+  // way), then follows it (apply_root).
   void refresh_root();
+  // Sends a read of the root after events changed it; collect_root applies it once its
+  // replies are in, without waiting for them.
+  void send_root_read();
+  void collect_root();
+  void note_root(const RootNotes& notes);
+  // Takes a fresh reading of the root's part (keeping the records), then follows the
+  // client list and the active window from it.
+  void apply_root(Snapshot root);
   void follow_client_list();
   void follow_active();
   // True when a listed client is full screen.
@@ -181,7 +201,10 @@ class Session {
   std::uint64_t idle_ = 0;
   // The root's part as last read, and a record of every client we follow (`by_id`).
   Snapshot desktop_;
-  bool root_stale_ = true;      // the root's part is to be read again
+  bool root_stale_ = true;      // the root's part is to be read again, at the next snapshot
+  bool root_changed_ = false;   // events changed the root: it is read again after the batch
+  RootNotes root_notes_;        // what this batch's root changes report once read
+  std::deque<PendingRoot> root_reads_;  // reads of the root on their way, oldest first
   bool clients_stale_ = false;  // every record is to be read again (after invalidate)
   StaleFields stale_;           // the fields that this batch of events made stale
   FieldReads reads_;            // the reads of stale fields on their way
@@ -197,8 +220,6 @@ class Session {
   Grouper grouper_;
   xcb_window_t active_ = XCB_WINDOW_NONE;
   std::vector<platform::Change> pending_;
-  bool client_list_dirty_ = false;
-  bool active_dirty_ = false;
   std::map<xcb_window_t, Placement> placements_;
   Manager manager_;
   std::optional<xcb_window_t> carried_;
