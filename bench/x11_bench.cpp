@@ -59,7 +59,7 @@ Bench& bench() {
 void BM_ReadBesideWmctrl(benchmark::State& state) {
   auto& b = bench();
   auto& s = b.backend->session();
-  const pid_t server = b.x.server_pid();
+  const pid_t server = tovra_bench::child_named("Xvfb");
   constexpr int kReads = 5;  // our reads per wmctrl run: ours is the short one
   double ours_wall = 0, ours_cpu = 0, ours_server = 0, theirs_wall = 0, theirs_server = 0;
   std::size_t windows = 0, lines = 0;

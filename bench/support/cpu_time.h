@@ -1,9 +1,10 @@
 #pragma once
-// CPU time for the benchmarks: this thread's (getrusage), and another process's (from
-// /proc/<pid>/stat), both as user plus system seconds.
+// CPU time for the benchmarks: this thread's and this process's (getrusage), and another
+// process's (from /proc/<pid>/stat), each as user plus system seconds.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,14 @@ namespace tovra_bench {
 inline double thread_cpu_seconds() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Every thread of this process.
+inline double process_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -35,6 +44,24 @@ inline double cpu_seconds_of(pid_t pid) {
     }
   }
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The child process of this one whose command is `name` (as /proc shows it, at most 15
+// characters); 0 when there is none.
+inline pid_t child_named(const std::string& name) {
+  const std::string parent = std::to_string(getpid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream file(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(file, line) || line.rfind(')') == std::string::npos) continue;
+    const auto open = line.find('(');
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string state, ppid;
+    rest >> state >> ppid;
+    if (ppid == parent && line.substr(open + 1, line.rfind(')') - open - 1) == name)
+      return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+  }
+  return 0;
 }
 
 }  // namespace tovra_bench

@@ -72,8 +72,6 @@ class XSession {
   const std::string& display() const { return display_; }
   // The window manager's process (openbox).
   pid_t window_manager_pid() const { return wm_.pid(); }
-  // The X server's process (Xvfb).
-  pid_t server_pid() const { return xvfb_.pid(); }
   std::map<std::string, std::string> env() const { return {{"DISPLAY", display_}}; }
 
   // Starts a client on this display.
