@@ -58,7 +58,10 @@ const Snapshot& Session::snapshot() {
       desktop_.by_id.emplace(id, std::move(client));
     }
   } else {
+    const bool polled = reads_.waiting() || !root_reads_.empty();
     collect();
+    // Looking for replies outside a drain may have queued events: one more drain takes them.
+    if (polled) connection_->replies_read();
   }
   return desktop_;
 }

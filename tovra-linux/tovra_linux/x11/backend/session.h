@@ -3,13 +3,15 @@
 // managed client, kept current by the events themselves: a property change reads that
 // property (one request, sent after the batch of events, its reply applied when it
 // arrives, never waited for), a move reported by the window manager sets the place from
-// the event. It re-reads the root's part of the desktop after it changes, follows the
-// client list, reports what changed as the model's Change values (a change of a record
-// once the new value is in it) and answers the model's desktop calls from the records.
+// the event. It re-reads the root's part of the desktop after it changes (the same way:
+// asked for after the batch, applied when the replies arrive), follows the client list,
+// reports what changed as the model's Change values (a change of a record once the new
+// value is in it) and answers the model's desktop calls from the records.
 //
 // Main thread only. Every read gives empty or absent values when the server does not
-// answer; no call blocks longer than one pipelined round trip, and the change path
-// (events, record updates, the observers) none at all.
+// answer; no call blocks longer than one pipelined round trip. On the change path the
+// only wait is the first read of ids new to the client list (whether each is a client,
+// then the new clients in full: one pipelined sweep each).
 #include <deque>
 #include <functional>
 #include <map>
