@@ -113,12 +113,3 @@ void BM_HugeClientList(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HugeClientList)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-// The Qt application goes before the X desktop does.
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  tovra_test::qt_application_slot().reset();
-  return 0;
-}

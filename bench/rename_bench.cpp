@@ -4,18 +4,15 @@
 // from another thread on a connection of its own, as the client would) beside the CPU
 // time openbox spends on the same changes, both read in the same run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "support/cpu_time.h"
 #include "linux/support/x_loop.h"
 #include "linux/support/x_session.h"
 #include "tovra_core/desktop/desktop.h"
@@ -30,31 +27,8 @@ constexpr int kChanges = 500;
 // The desktop model's batch of changes, run in the loop's virtual time.
 constexpr auto kBatch = std::chrono::milliseconds(50);
 
-double own_cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// User plus system time of another process, from /proc/<pid>/stat (fields 14 and 15).
-double cpu_seconds_of(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(file, line);
-  // The command name is in parentheses and may hold spaces: count fields after it.
-  std::istringstream rest(line.substr(line.rfind(')') + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int index = 3; rest >> field; ++index) {
-    if (index == 14) utime = std::stoull(field);
-    if (index == 15) {
-      stime = std::stoull(field);
-      break;
-    }
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+using tovra_bench::cpu_seconds_of;
+const auto own_cpu_seconds = tovra_bench::thread_cpu_seconds;
 
 struct Bench {
   Bench() : x(start()) {

@@ -185,13 +185,3 @@ void BM_Soak(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Soak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
-// The Qt application goes before the X desktop does (both are made on first use and
-// would otherwise be destroyed in no set order at exit).
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  tovra_test::qt_application_slot().reset();
-  return 0;
-}

@@ -3,9 +3,12 @@
 // a window and over none), and one capture of a 1280 × 800 frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 
+#include "support/cpu_time.h"
 #include "linux/support/x_loop.h"
 #include "linux/support/x_session.h"
 #include "tovra_core/runtime/app.h"
@@ -15,6 +18,11 @@
 namespace {
 
 using tovra_test::XSession;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // The desktop, the backend and the 200 windows: 20 clients of 10 windows each.
 struct Bench {
@@ -44,30 +52,46 @@ Bench& bench() {
   return b;
 }
 
-void BM_ReadEveryApplicationAndWindow(benchmark::State& state) {
-  auto& s = bench().backend->session();
-  std::size_t windows = 0;
+// Our read of every application and window from an empty cache, side by side with
+// `wmctrl -lpG` listing the same windows, alternating in each iteration so that both meet
+// the same load. Reported per read: wall time of each, our thread's CPU time, and the X
+// server's CPU time spent on each.
+void BM_ReadBesideWmctrl(benchmark::State& state) {
+  auto& b = bench();
+  auto& s = b.backend->session();
+  const pid_t server = tovra_bench::child_named("Xvfb");
+  constexpr int kReads = 5;  // our reads per wmctrl run: ours is the short one
+  double ours_wall = 0, ours_cpu = 0, ours_server = 0, theirs_wall = 0, theirs_server = 0;
+  std::size_t windows = 0, lines = 0;
   for (auto _ : state) {
-    s.invalidate();
-    windows = 0;
-    for (const auto& app : s.running_applications()) windows += s.listed_windows(app.pid).size();
-    benchmark::DoNotOptimize(windows);
-  }
-  state.counters["windows"] = double(windows);
-}
-BENCHMARK(BM_ReadEveryApplicationAndWindow)->Unit(benchmark::kMillisecond);
-
-void BM_WmctrlListsTheSameWindows(benchmark::State& state) {
-  auto& x = bench().x;
-  std::size_t lines = 0;
-  for (auto _ : state) {
-    auto result = x.run({"wmctrl", "-lpG"});
+    for (int i = 0; i < kReads; ++i) {
+      const auto start = Clock::now();
+      const double cpu = tovra_bench::thread_cpu_seconds(), server_cpu = tovra_bench::cpu_seconds_of(server);
+      s.invalidate();
+      windows = 0;
+      for (const auto& app : s.running_applications()) windows += s.listed_windows(app.pid).size();
+      ours_cpu += tovra_bench::thread_cpu_seconds() - cpu;
+      ours_server += tovra_bench::cpu_seconds_of(server) - server_cpu;
+      ours_wall += seconds_since(start);
+    }
+    const auto start = Clock::now();
+    const double server_cpu = tovra_bench::cpu_seconds_of(server);
+    const auto result = b.x.run({"wmctrl", "-lpG"});
+    theirs_server += tovra_bench::cpu_seconds_of(server) - server_cpu;
+    theirs_wall += seconds_since(start);
     lines = std::count(result.out.begin(), result.out.end(), '\n');
-    benchmark::DoNotOptimize(lines);
   }
-  state.counters["windows"] = double(lines);
+  const double reads = double(state.iterations()) * kReads, runs = double(state.iterations());
+  state.counters["windows"] = double(windows);
+  state.counters["wmctrl_windows"] = double(lines);
+  state.counters["ours_ms"] = 1e3 * ours_wall / reads;
+  state.counters["ours_cpu_ms"] = 1e3 * ours_cpu / reads;
+  state.counters["ours_server_cpu_ms"] = 1e3 * ours_server / reads;
+  state.counters["wmctrl_ms"] = 1e3 * theirs_wall / runs;
+  state.counters["wmctrl_server_cpu_ms"] = 1e3 * theirs_server / runs;
+  state.counters["wmctrl_over_ours"] = (theirs_wall / runs) / (ours_wall / reads);
 }
-BENCHMARK(BM_WmctrlListsTheSameWindows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBesideWmctrl)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // A desktop event as focus changes bring them: the stacking order written again (with
 // the same windows), and read by the backend's connection before the measured call.

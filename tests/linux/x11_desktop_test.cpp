@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 #include <set>
@@ -26,6 +27,8 @@ class X11Desktop : public XTest {
   bool saw(const Change& change) {
     return loop.run_until([&] { return std::find(seen.begin(), seen.end(), change) != seen.end(); });
   }
+  void expect_nothing_blocks_under_a_grab(xcb_window_t window, int count,
+                                          const std::function<void(xcb_connection_t*, int)>& change);
   std::vector<Change> seen;
 };
 
@@ -181,8 +184,54 @@ TEST_F(X11Desktop, AClientListOfAMillionIdsIsReadToItsBoundAndListsOnlyRealClien
   EXPECT_TRUE(until([&] { return session().snapshot().clients.size() == managed.size(); }));
   EXPECT_EQ(listed(), std::set<std::uint32_t>(managed.begin(), managed.end()));
   tovra_core::set_diagnostic_sink(previous);
-  EXPECT_EQ(lines, std::vector<std::string>{"tovra: the root window's client list holds more than 4096 windows; only "
-                                            "the first 4096 are read"});
+  EXPECT_EQ(lines, std::vector<std::string>{"tovra: the root window's client list holds more than 1024 windows; only "
+                                            "the first 1024 are read"});
+}
+
+// Another client grabs the server and makes `count` changes of properties of `window`
+// (`change(connection, i)`) while it holds the grab; it lets go once the test has checked
+// that every PropertyNotify was taken in and the loop went on turning (or, should the
+// test be stuck, after ten seconds). Meanwhile the model's side reads the records after
+// each batch of changes, as the desktop model's flush does, and keeps the changes in
+// `seen` until the test ends.
+void X11Desktop::expect_nothing_blocks_under_a_grab(xcb_window_t window, int count,
+                                                    const std::function<void(xcb_connection_t*, int)>& change) {
+  session().connection().sync();
+  session().connection().drain();
+  seen.clear();
+  // (The observer goes with the test's backend.)
+  session().add_observer([this](auto changes) {
+    seen.insert(seen.end(), changes.begin(), changes.end());
+    session().snapshot();
+  });
+  int notified = 0;
+  const auto counter = session().connection().add_listener([&](const xcb_generic_event_t& e) {
+    notified += (e.response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
+  });
+  std::promise<void> changed, release;
+  std::promise<bool> released_by_test;
+  std::thread grabber([&] {
+    xcb_connection_t* c = xcb_connect(x.display().c_str(), nullptr);
+    xcb_grab_server(c);
+    for (int i = 0; i < count; ++i) change(c, i);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    changed.set_value();
+    released_by_test.set_value(release.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready);
+    xcb_ungrab_server(c);
+    xcb_disconnect(c);
+  });
+  changed.get_future().wait();
+  const bool took_all = until([&] { return notified == count; });
+  bool turned = false;
+  loop.post([&] { turned = true; });
+  EXPECT_TRUE(until([&] { return turned; }));
+  release.set_value();
+  auto by_test = released_by_test.get_future();
+  grabber.join();
+  EXPECT_TRUE(by_test.get()) << "the test was held up until the grab ended";
+  EXPECT_TRUE(took_all);
+  session().connection().remove_listener(counter);
 }
 
 TEST_F(X11Desktop, ABurstOfTitleChangesUnderAnotherClientsServerGrabBlocksNothing) {
@@ -195,59 +244,54 @@ TEST_F(X11Desktop, ABurstOfTitleChangesUnderAnotherClientsServerGrabBlocksNothin
     const auto active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
     return session().snapshot().find(window) && !active.empty() && session().snapshot().active == active[0];
   }));
-  session().connection().sync();
-  session().connection().drain();
-  // The model's side: each batch of changes is read from the records at once, as the
-  // desktop model's flush does.
-  int batches = 0;
-  const auto observer = session().add_observer([&](auto) {
-    session().snapshot();
-    ++batches;
-  });
-  int seen = 0;
-  const auto counter = session().connection().add_listener([&](const xcb_generic_event_t& e) {
-    seen += (e.response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-            reinterpret_cast<const xcb_property_notify_event_t&>(e).window == window;
-  });
-
-  // Another client grabs the server and retitles the window while it holds the grab; it
-  // lets go when the test says so (or, should the test be stuck, after ten seconds).
   constexpr int kChanges = 100;
   const xcb_atom_t name = x.atom("_NET_WM_NAME"), utf8 = x.atom("UTF8_STRING");
-  std::promise<void> changed, release;
-  std::promise<bool> released_by_test;
-  std::thread grabber([&] {
-    xcb_connection_t* c = xcb_connect(x.display().c_str(), nullptr);
-    xcb_grab_server(c);
-    for (int i = 0; i < kChanges; ++i) {
-      const std::string title = "grabbed " + std::to_string(i);
-      xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name, utf8, 8, static_cast<std::uint32_t>(title.size()),
-                          title.data());
-    }
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    changed.set_value();
-    released_by_test.set_value(release.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready);
-    xcb_ungrab_server(c);
-    xcb_disconnect(c);
+  expect_nothing_blocks_under_a_grab(window, kChanges, [&](xcb_connection_t* c, int i) {
+    const std::string title = "grabbed " + std::to_string(i);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name, utf8, 8, static_cast<std::uint32_t>(title.size()),
+                        title.data());
   });
-  changed.get_future().wait();
-  // Under the grab every event is taken in, and the loop goes on turning.
-  const bool took_all = until([&] { return seen == kChanges; });
-  bool turned = false;
-  loop.post([&] { turned = true; });
-  EXPECT_TRUE(until([&] { return turned; }));
-  release.set_value();
-  auto by_test = released_by_test.get_future();
-  grabber.join();
-  EXPECT_TRUE(by_test.get()) << "the test was held up until the grab ended";
-  EXPECT_TRUE(took_all);
   // After the grab the record holds the last title and the model has heard of it.
+  EXPECT_TRUE(saw(Change::window_changed(static_cast<std::int32_t>(client.pid()), window)));
   EXPECT_TRUE(until([&] {
     const auto* record = session().snapshot().find(window);
-    return record && record->title == "grabbed " + std::to_string(kChanges - 1) && batches > 0;
+    return record && record->title == "grabbed " + std::to_string(kChanges - 1);
   }));
-  session().connection().remove_listener(counter);
-  session().remove_observer(observer);
+}
+
+TEST_F(X11Desktop, RootChangesUnderAnotherClientsServerGrabBlockNothing) {
+  // The root's properties that the backend reads again after a change: the client list,
+  // the active window and the desktops' names, each written again by another client.
+  const xcb_atom_t list = x.atom("_NET_CLIENT_LIST"), active = x.atom("_NET_ACTIVE_WINDOW"),
+                   names = x.atom("_NET_DESKTOP_NAMES"), utf8 = x.atom("UTF8_STRING");
+  const auto clients = session().snapshot().clients;
+  const auto focused = session().snapshot().active;
+  const auto desktop_names = session().snapshot().desktop_names;
+  std::string renamed;
+  for (std::size_t i = 0; i < desktop_names.size(); ++i) renamed += "renamed " + std::to_string(i) + '\0';
+  constexpr int kChanges = 30;
+  expect_nothing_blocks_under_a_grab(x.root(), kChanges, [&](xcb_connection_t* c, int i) {
+    if (i % 3 == 0) {
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, x.root(), list, XCB_ATOM_WINDOW, 32,
+                          static_cast<std::uint32_t>(clients.size()), clients.data());
+    } else if (i % 3 == 1) {
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, x.root(), active, XCB_ATOM_WINDOW, 32, 1, &focused);
+    } else {
+      xcb_change_property(c, XCB_PROP_MODE_REPLACE, x.root(), names, utf8, 8,
+                          static_cast<std::uint32_t>(renamed.size()), renamed.data());
+    }
+  });
+  // After the grab the root is read again: the new names are in, and the model hears of them.
+  EXPECT_TRUE(saw(Change::space_changed()));
+  EXPECT_TRUE(until([&] { return session().snapshot().desktop_names.size() == desktop_names.size() &&
+                                 session().snapshot().desktop_names.front() == "renamed 0"; }));
+  EXPECT_EQ(session().snapshot().clients, clients);
+  std::string restored;
+  for (const auto& n : desktop_names) restored += n + '\0';
+  xcb_change_property(x.probe(), XCB_PROP_MODE_REPLACE, x.root(), names, utf8, 8,
+                      static_cast<std::uint32_t>(restored.size()), restored.data());
+  xcb_flush(x.probe());
+  EXPECT_TRUE(until([&] { return session().snapshot().desktop_names == desktop_names; }));
 }
 
 TEST_F(X11Desktop, MonitorsOverTheSameAreaAreOneScreenThatListsItsWindows) {

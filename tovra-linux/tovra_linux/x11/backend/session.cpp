@@ -3,6 +3,7 @@
 #include <xcb/randr.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "tovra_core/runtime/diagnostics.h"
 #include "tovra_linux/x11/applications/grouping.h"
@@ -44,7 +45,7 @@ Session::~Session() {
 }
 
 const Snapshot& Session::snapshot() {
-  if (root_stale_ || client_list_dirty_ || active_dirty_) refresh_root();
+  if (root_stale_) refresh_root();
   if (clients_stale_) {
     clients_stale_ = false;
     stale_.clear();
@@ -57,12 +58,16 @@ const Snapshot& Session::snapshot() {
       desktop_.by_id.emplace(id, std::move(client));
     }
   } else {
+    const bool polled = reads_.waiting() || !root_reads_.empty();
     collect();
+    // Looking for replies outside a drain may have queued events: one more drain takes them.
+    if (polled) connection_->replies_read();
   }
   return desktop_;
 }
 
 void Session::collect() {
+  collect_root();
   const auto& a = connection_->atoms();
   reads_.collect(desktop_.by_id, [this, &a](xcb_window_t window, xcb_atom_t field) {
     const auto pid = pid_of(window);
@@ -139,8 +144,37 @@ bool Session::any_fullscreen() const {
 }
 
 void Session::refresh_root() {
-  root_stale_ = client_list_dirty_ = active_dirty_ = false;
-  auto root = read_root(*connection_);
+  // This read is newer than any on its way: theirs are dropped, what they were to report
+  // is reported now.
+  std::vector<RootNotes> superseded;
+  for (auto& pending : root_reads_) superseded.push_back(std::move(pending.notes));
+  root_reads_.clear();
+  superseded.push_back(std::exchange(root_notes_, {}));
+  root_stale_ = root_changed_ = false;
+  apply_root(read_root(*connection_));
+  for (const auto& notes : superseded) note_root(notes);
+}
+
+void Session::send_root_read() {
+  root_changed_ = false;
+  root_reads_.push_back({RootRead(*connection_), std::exchange(root_notes_, {})});
+}
+
+void Session::collect_root() {
+  while (!root_reads_.empty() && root_reads_.front().read.arrived()) {
+    auto pending = std::move(root_reads_.front());
+    root_reads_.pop_front();
+    apply_root(pending.read.take());
+    note_root(pending.notes);
+  }
+}
+
+void Session::note_root(const RootNotes& notes) {
+  for (const auto& change : notes.changes) note(change);
+  if (notes.stacking && any_fullscreen()) note(Change::space_changed());
+}
+
+void Session::apply_root(Snapshot root) {
   root.by_id = std::move(desktop_.by_id);
   desktop_ = std::move(root);
   follow_client_list();
@@ -234,25 +268,30 @@ void Session::follow_active() {
 }
 
 void Session::on_root_property(xcb_atom_t property) {
+  // The root is read again after the batch; what the change means for the model is
+  // reported once that read is in (the client list and the active window report their
+  // own changes as they are followed).
   const auto& a = connection_->atoms();
-  if (property == a._NET_CLIENT_LIST) {
-    client_list_dirty_ = true;
+  auto report = [this](const Change& change) {
+    if (std::find(root_notes_.changes.begin(), root_notes_.changes.end(), change) == root_notes_.changes.end())
+      root_notes_.changes.push_back(change);
+  };
+  if (property == a._NET_CLIENT_LIST || property == a._NET_ACTIVE_WINDOW) {
+    root_changed_ = true;
   } else if (property == a._NET_CLIENT_LIST_STACKING) {
-    root_stale_ = true;
-    if (any_fullscreen()) note(Change::space_changed());
-  } else if (property == a._NET_ACTIVE_WINDOW) {
-    active_dirty_ = true;
+    root_changed_ = true;
+    root_notes_.stacking = true;
   } else if (property == a._NET_SUPPORTED) {
     read_manager();
   } else if (property == a._NET_CURRENT_DESKTOP || property == a._NET_NUMBER_OF_DESKTOPS ||
              property == a._NET_DESKTOP_NAMES || property == a._NET_DESKTOP_VIEWPORT) {
-    root_stale_ = true;
-    note(Change::space_changed());
+    root_changed_ = true;
+    report(Change::space_changed());
   } else if (property == a._NET_WORKAREA || property == a._NET_SUPPORTING_WM_CHECK) {
     if (property == a._NET_SUPPORTING_WM_CHECK) read_manager();  // another window manager
-    root_stale_ = true;
+    root_changed_ = true;
     monitors_.reset();
-    note(Change::screens_changed());
+    report(Change::screens_changed());
   }
 }
 
@@ -291,7 +330,7 @@ void Session::on_event(const xcb_generic_event_t& event) {
         // The server says no more than this when RandR monitors are added, removed or
         // replaced. Space ids are made from the monitors, so the Spaces (and every
         // window's Spaces) change with them.
-        root_stale_ = true;
+        root_changed_ = true;
         monitors_.reset();
         note(Change::screens_changed());
         note(Change::space_changed());
@@ -335,12 +374,14 @@ void Session::on_event(const xcb_generic_event_t& event) {
 
 void Session::on_idle() {
   manager();  // the window manager's answer, once it is in
-  if (client_list_dirty_ || active_dirty_) refresh_root();
+  // What has arrived first, then the new reads: a read just sent has no reply yet, and
+  // looking for one would only cost a read of the socket.
+  collect();
+  if (root_changed_) send_root_read();
   if (!stale_.empty()) {
     reads_.send(stale_);
     stale_.clear();
   }
-  collect();
   if (pending_.empty()) return;
   const auto changes = std::move(pending_);
   pending_.clear();

@@ -3,13 +3,16 @@
 // managed client, kept current by the events themselves: a property change reads that
 // property (one request, sent after the batch of events, its reply applied when it
 // arrives, never waited for), a move reported by the window manager sets the place from
-// the event. It re-reads the root's part of the desktop after it changes, follows the
-// client list, reports what changed as the model's Change values (a change of a record
-// once the new value is in it) and answers the model's desktop calls from the records.
+// the event. It re-reads the root's part of the desktop after it changes (the same way:
+// asked for after the batch, applied when the replies arrive), follows the client list,
+// reports what changed as the model's Change values (a change of a record once the new
+// value is in it) and answers the model's desktop calls from the records.
 //
 // Main thread only. Every read gives empty or absent values when the server does not
-// answer; no call blocks longer than one pipelined round trip, and the change path
-// (events, record updates, the observers) none at all.
+// answer; no call blocks longer than one pipelined round trip. On the change path the
+// only wait is the first read of ids new to the client list (whether each is a client,
+// then the new clients in full: one pipelined sweep each).
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,9 +131,28 @@ class Session {
   void collect();
   // Queues a change for the end of the batch (once).
   void note(const platform::Change& change);
-  // Re-reads the root's part of the desktop, then follows the client list and the active
-  // window from it.
+  // What a change of the root's properties reports to the model once the root has been
+  // read again.
+  struct RootNotes {
+    std::vector<platform::Change> changes;
+    bool stacking = false;  // the stacking order changed: a Space change when a window is full screen
+  };
+  // A read of the root on its way, and what it reports when it is in.
+  struct PendingRoot {
+    RootRead read;
+    RootNotes notes;
+  };
+  // Reads the root's part of the desktop now (waiting for it, in place of any read on its
+  // way), then follows it (apply_root).
   void refresh_root();
+  // Sends a read of the root after events changed it; collect_root applies it once its
+  // replies are in, without waiting for them.
+  void send_root_read();
+  void collect_root();
+  void note_root(const RootNotes& notes);
+  // Takes a fresh reading of the root's part (keeping the records), then follows the
+  // client list and the active window from it.
+  void apply_root(Snapshot root);
   void follow_client_list();
   void follow_active();
   // True when a listed client is full screen.
@@ -182,7 +204,10 @@ class Session {
   std::uint64_t idle_ = 0;
   // The root's part as last read, and a record of every client we follow (`by_id`).
   Snapshot desktop_;
-  bool root_stale_ = true;      // the root's part is to be read again
+  bool root_stale_ = true;      // the root's part is to be read again, at the next snapshot
+  bool root_changed_ = false;   // events changed the root: it is read again after the batch
+  RootNotes root_notes_;        // what this batch's root changes report once read
+  std::deque<PendingRoot> root_reads_;  // reads of the root on their way, oldest first
   bool clients_stale_ = false;  // every record is to be read again (after invalidate)
   StaleFields stale_;           // the fields that this batch of events made stale
   FieldReads reads_;            // the reads of stale fields on their way
@@ -198,8 +223,6 @@ class Session {
   Grouper grouper_;
   xcb_window_t active_ = XCB_WINDOW_NONE;
   std::vector<platform::Change> pending_;
-  bool client_list_dirty_ = false;
-  bool active_dirty_ = false;
   std::map<xcb_window_t, Placement> placements_;
   Manager manager_;
   std::optional<xcb_window_t> carried_;

@@ -1,6 +1,9 @@
 #include "tovra_linux/x11/clients/snapshot.h"
 
+#include <xcb/xcbext.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "tovra_linux/x11/properties/properties.h"
 
@@ -19,36 +22,62 @@ std::uint32_t desktop_count(const xcb_get_property_reply_t* reply) {
   return std::clamp<std::uint32_t>(cardinal(reply).value_or(1), 1, kMaxDesktops);
 }
 
-Snapshot read_root(Connection& connection) {
+namespace {
+// The order of the root's requests and replies.
+enum RootField { kCheck, kList, kStacking, kActive, kCurrent, kCount, kNames };
+}  // namespace
+
+RootRead::RootRead(Connection& connection) : connection_(&connection) {
   auto* c = connection.get();
   const auto& a = connection.atoms();
   const auto root = connection.root();
-  auto check = request_property(c, root, a._NET_SUPPORTING_WM_CHECK, 1);
-  auto list = request_property(c, root, a._NET_CLIENT_LIST, kMaxClients);
-  auto stacking = request_property(c, root, a._NET_CLIENT_LIST_STACKING, kMaxClients);
-  auto active = request_property(c, root, a._NET_ACTIVE_WINDOW, 1);
-  auto current = request_property(c, root, a._NET_CURRENT_DESKTOP, 1);
-  auto count = request_property(c, root, a._NET_NUMBER_OF_DESKTOPS, 1);
-  auto names = request_property(c, root, a._NET_DESKTOP_NAMES, 4096);
+  requests_[kCheck] = request_property(c, root, a._NET_SUPPORTING_WM_CHECK, 1);
+  requests_[kList] = request_property(c, root, a._NET_CLIENT_LIST, kMaxClients);
+  requests_[kStacking] = request_property(c, root, a._NET_CLIENT_LIST_STACKING, kMaxClients);
+  requests_[kActive] = request_property(c, root, a._NET_ACTIVE_WINDOW, 1);
+  requests_[kCurrent] = request_property(c, root, a._NET_CURRENT_DESKTOP, 1);
+  requests_[kCount] = request_property(c, root, a._NET_NUMBER_OF_DESKTOPS, 1);
+  requests_[kNames] = request_property(c, root, a._NET_DESKTOP_NAMES, 4096);
+  xcb_flush(c);
+}
 
+bool RootRead::arrived() {
+  auto* c = connection_->get();
+  for (std::size_t i = 0; i < requests_.size(); ++i) {
+    auto& request = requests_[i];
+    if (!request.held()) continue;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, request.sequence(), &reply, &error)) return false;
+    request.take();
+    replies_[i].reset(static_cast<xcb_get_property_reply_t*>(reply));
+    if (replies_[i] && replies_[i]->type == XCB_ATOM_NONE) replies_[i].reset();  // no such property
+    std::free(error);
+  }
+  return true;
+}
+
+Snapshot RootRead::take() {
+  auto* c = connection_->get();
+  bool waited = false;
+  for (std::size_t i = 0; i < requests_.size(); ++i) {
+    if (!requests_[i].held()) continue;
+    replies_[i] = read_property(c, std::move(requests_[i]));
+    waited = true;
+  }
+  if (waited) connection_->replies_read();
   Snapshot s;
-  auto check_reply = read_property(c, std::move(check));
-  auto list_reply = read_property(c, std::move(list));
-  auto stacking_reply = read_property(c, std::move(stacking));
-  auto active_reply = read_property(c, std::move(active));
-  auto current_reply = read_property(c, std::move(current));
-  auto count_reply = read_property(c, std::move(count));
-  auto names_reply = read_property(c, std::move(names));
-  s.window_manager = cardinal(check_reply.get()).value_or(0) != 0;
-  s.clients = cardinals(list_reply.get());
-  s.clients_cut = list_reply && list_reply->bytes_after > 0;
-  s.stacking = cardinals(stacking_reply.get());
-  s.active = cardinal(active_reply.get()).value_or(XCB_WINDOW_NONE);
-  s.current_desktop = cardinal(current_reply.get()).value_or(0);
-  s.desktop_count = desktop_count(count_reply.get());
-  s.desktop_names = string_list(names_reply.get());
-  connection.replies_read();
+  s.window_manager = cardinal(replies_[kCheck].get()).value_or(0) != 0;
+  s.clients = cardinals(replies_[kList].get());
+  s.clients_cut = replies_[kList] && replies_[kList]->bytes_after > 0;
+  s.stacking = cardinals(replies_[kStacking].get());
+  s.active = cardinal(replies_[kActive].get()).value_or(XCB_WINDOW_NONE);
+  s.current_desktop = cardinal(replies_[kCurrent].get()).value_or(0);
+  s.desktop_count = desktop_count(replies_[kCount].get());
+  s.desktop_names = string_list(replies_[kNames].get());
   return s;
 }
+
+Snapshot read_root(Connection& connection) { return RootRead(connection).take(); }
 
 }  // namespace tovra_linux::x11

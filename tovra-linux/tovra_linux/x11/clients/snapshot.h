@@ -3,6 +3,7 @@
 // managed client.
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "tovra_linux/x11/clients/client.h"
 #include "tovra_linux/x11/connection/connection.h"
+#include "tovra_linux/x11/properties/properties.h"
 
 namespace tovra_linux::x11 {
 
@@ -40,12 +42,29 @@ std::uint32_t desktop_count(const xcb_get_property_reply_t* reply);
 
 // The most ids read of each client list. Any client can write the root's lists, and a
 // desktop never has this many windows: a longer list is read only this far.
-inline constexpr std::uint32_t kMaxClients = 4096;
+inline constexpr std::uint32_t kMaxClients = 1024;
 
-// Reads the root's part of the desktop (every field but `by_id`) in one round trip.
+// The root's part of the desktop (every field but `by_id`), asked for in one go: the
+// requests are sent (and flushed) when it is made, the replies taken as they arrive.
 // Without an EWMH window manager the client lists are empty. The ids are taken as the
 // lists give them (at most kMaxClients of each); which of them are clients is for the
 // reader to find out (client_windows).
+class RootRead {
+ public:
+  explicit RootRead(Connection& connection);
+
+  // Takes the replies that have arrived, waiting for none; true once all are in.
+  bool arrived();
+  // The root's part as the replies give it; a reply still on its way is waited for.
+  Snapshot take();
+
+ private:
+  Connection* connection_;
+  std::array<PendingProperty, 7> requests_;
+  std::array<PropertyReply, 7> replies_;
+};
+
+// Reads the root's part of the desktop in one round trip (a RootRead taken at once).
 Snapshot read_root(Connection& connection);
 
 }  // namespace tovra_linux::x11

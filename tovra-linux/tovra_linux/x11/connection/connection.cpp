@@ -151,17 +151,24 @@ bool Connection::drain() {
   drain_posted_ = false;
   // Requests queued since the last turn go out in one write (see replies_read).
   xcb_flush(connection_);
-  while (auto event = own(xcb_poll_for_event(connection_))) dispatch(*event);
-  if (lost()) {
-    report_lost();
-    return false;
+  // One read of the socket, then what it brought: a further read would find nothing, and
+  // anything still unread keeps the descriptor readable for the next turn.
+  auto event = own(xcb_poll_for_event(connection_));
+  for (;;) {
+    for (; event; event = own(xcb_poll_for_queued_event(connection_))) dispatch(*event);
+    if (lost()) {
+      report_lost();
+      return false;
+    }
+    // Replies may have arrived without any event: the idle work collects them.
+    auto idles = idles_;
+    for (auto& [id, idle] : idles) {
+      if (idles_.count(id)) idle();
+    }
+    // Looking for replies reads the socket too, and may have queued more events.
+    event = own(xcb_poll_for_queued_event(connection_));
+    if (!event) return true;
   }
-  // Replies may have arrived without any event: the idle work collects them.
-  auto idles = idles_;
-  for (auto& [id, idle] : idles) {
-    if (idles_.count(id)) idle();
-  }
-  return true;
 }
 
 void Connection::replies_read() {
