@@ -9,7 +9,7 @@ namespace tovra {
 namespace {
 
 // The views' handles, from Core.
-Model model_of(tovra_core::runtime::App& app, tovra_core::platform::Platform& platform, const tovra_core::Core& core) {
+Model model_of(tovra_core::runtime::App& app, tovra_linux::LinuxPlatform& platform, const tovra_core::Core& core) {
   Model model;
   model.app = &app;
   model.platform = &platform;
@@ -21,12 +21,13 @@ Model model_of(tovra_core::runtime::App& app, tovra_core::platform::Platform& pl
   model.previews = core.previews;
   preview::connect_rows(model);
   model.grab = core.grab;
+  model.own_windows = x11::OwnWindows(platform.own_window_service());
   return model;
 }
 
 }  // namespace
 
-std::unique_ptr<root::Root> run(tovra_core::runtime::App& app, tovra_core::platform::Platform& platform) {
+std::unique_ptr<root::Root> run(tovra_core::runtime::App& app, tovra_linux::LinuxPlatform& platform) {
   icon_font::install();
   auto core = tovra_core::Core::start(app, platform);
   Model model = model_of(app, platform, core);

@@ -299,7 +299,7 @@ bool EdgePanel::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Enter:
         // Windows raised since the panel opened (other "always on top" ones) go below it
         // again while the user works with it.
-        x11::raise(host_->windowHandle());
+        x11::raise(model_.own_windows, host_->windowHandle());
         model_.app->post([state = state_.get(), alive = alive_] {
           if (*alive) state->pointer_entered();
         });
@@ -320,7 +320,7 @@ void EdgePanel::set_frame(const Frame& rect, std::optional<Duration> animation) 
   const QRect target(qRound(rect.x), qRound(rect.y), qRound(rect.width), qRound(rect.height));
   // The window keeps its own stacking (see WindowAttributes::above_full_screen): every
   // change of shape puts it back on top of what was raised since.
-  x11::raise(host_->windowHandle());
+  x11::raise(model_.own_windows, host_->windowHandle());
   motion::glide(host_, target, animation.value_or(Duration::zero()), motion::motion_of(model_).glide);
 }
 

@@ -40,7 +40,7 @@ RingContent::RingContent(Model model, QWidget* parent) : QWidget(parent), model_
   if (parent) {
     setGeometry(parent->rect());
     // Without a compositor the window cannot be translucent: cut it to the disc.
-    if (!x11::compositing()) {
+    if (!x11::compositing(model_.own_windows)) {
       const QRectF box = ring_box(parent->rect());
       const double r = disc_radius_points * box.width() / ring_box_side;
       parent->setMask(QRegion(QRectF(box.center() - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect(), QRegion::Ellipse));

@@ -48,7 +48,7 @@ void TargetContent::fit() {
   QWidget* window = parentWidget();
   if (!window) return;
   setGeometry(window->rect());
-  if (x11::compositing()) return;
+  if (x11::compositing(model_.own_windows)) return;
   QPainterPath outer, inner;
   outer.addRoundedRect(QRectF(window->rect()), corner_radius, corner_radius);
   inner.addRoundedRect(QRectF(window->rect()).adjusted(border_width, border_width, -border_width, -border_width),
