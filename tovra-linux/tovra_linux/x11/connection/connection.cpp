@@ -70,7 +70,11 @@ Connection::Connection(xcb_connection_t* connection, int screen_number)
   xcb_prefetch_extension_data(connection_, &xcb_shm_id);
   xcb_prefetch_extension_data(connection_, &xcb_res_id);
   atoms_ = intern_atoms(connection_);
+  read_extensions();
+  select_root_events();
+}
 
+void Connection::read_extensions() {
   const auto* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
   const auto* input = xcb_get_extension_data(connection_, &xcb_input_id);
   const auto* composite = xcb_get_extension_data(connection_, &xcb_composite_id);
@@ -109,7 +113,9 @@ Connection::Connection(xcb_connection_t* connection, int screen_number)
     if (auto r = own(xcb_res_query_version_reply(connection_, *res_cookie, nullptr)))
       extensions_.res = r->server_major > kResMajor || (r->server_major == kResMajor && r->server_minor >= kResMinor);
   }
+}
 
+void Connection::select_root_events() {
   // The root notifications the model depends on: its properties, its own size, and its
   // children coming and going (the unmanaged windows: menus, tooltips).
   const std::uint32_t root_mask =
