@@ -232,7 +232,19 @@ void SettingsPages::open_corner() {
 void SettingsPages::rebuild() {
   look_ = Look::of(brightness_, theme::Design::of(*model_.app, brightness_, model_.appearance));
   const PageInfo& info = page_info(state_.page);
-  const auto& palette = look_.design.palette;
+  apply_look(info);
+  set_illustration_aside(info);
+  const int scrolled = scroll_->verticalScrollBar()->value();
+  QWidget* page = build_page(info);
+  if (QWidget* old = scroll_->takeWidget()) {
+    old->hide();
+    old->deleteLater();
+  }
+  scroll_->setWidget(page);
+  scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+void SettingsPages::apply_look(const PageInfo& info) {
   setPalette(look_.qpalette());
   pane_->setPalette([&] {
     QPalette p = look_.qpalette();
@@ -245,19 +257,22 @@ void SettingsPages::rebuild() {
   }
   for (auto& menu : state_.direction_menus) menu->setPalette(look_.qpalette());
   state_.corner_menu->setPalette(look_.qpalette());
+}
 
+void SettingsPages::set_illustration_aside(const PageInfo& info) {
   // The illustration outlives a change between two pages that show it: take it out
   // before the old page goes. A page without it ends it.
-  if (preview_) {
-    preview_->hide();
-    preview_->setParent(this);
-    if (!info.illustration) {
-      preview_->deleteLater();
-      preview_ = nullptr;
-    }
+  if (!preview_) return;
+  preview_->hide();
+  preview_->setParent(this);
+  if (!info.illustration) {
+    preview_->deleteLater();
+    preview_ = nullptr;
   }
-  const int scrolled = scroll_->verticalScrollBar()->value();
+}
 
+QWidget* SettingsPages::build_page(const PageInfo& info) {
+  const auto& palette = look_.design.palette;
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("page:") + qstring(info.id));
   page->setAutoFillBackground(true);
@@ -270,9 +285,15 @@ void SettingsPages::rebuild() {
   title->setObjectName(QStringLiteral("page_title"));
   column->addWidget(settings::column(
       {title, muted(words::local("tovra::settings", info.subtitle.data()), palette.secondary_label)}, 8));
+  column->addWidget(page_content(info));
+  column->addStretch(1);
+  return page;
+}
 
+QWidget* SettingsPages::page_content(const PageInfo& info) {
   QWidget* body = page_body(*this, std::string(info.id));
   if (info.illustration) {
+    const auto& palette = look_.design.palette;
     const Settings settings = model_.app->read(model_.settings, [](const Settings& s) { return s; });
     const bool reduced = model_.app->read(model_.appearance, [](const Appearance& a) { return a.reduces_motion; });
     const auto config = preview::Configuration::of(settings, state_.demo, state_.scenario, reduced);
@@ -282,26 +303,18 @@ void SettingsPages::rebuild() {
     auto* split = new AdaptiveBox(body, preview_, illustration_stack_below, content_padding, content_padding, true);
     split->setObjectName(QStringLiteral("illustration_split"));
     preview_->show();
-    column->addWidget(split);
-  } else if (info.id == "about") {
+    return split;
+  }
+  if (info.id == "about") {
     // As wide as the content allows, up to its own limit, at the left.
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(body, 1000, Qt::AlignTop);
     row->addStretch(1);
-    column->addWidget(holder);
-  } else {
-    column->addWidget(body);
+    return holder;
   }
-  column->addStretch(1);
-
-  if (QWidget* old = scroll_->takeWidget()) {
-    old->hide();
-    old->deleteLater();
-  }
-  scroll_->setWidget(page);
-  scroll_->verticalScrollBar()->setValue(scrolled);
+  return body;
 }
 
 }  // namespace tovra::settings

@@ -15,6 +15,7 @@
 
 #include "tovra/model.h"
 #include "tovra/settings/look.h"
+#include "tovra/settings/page_table.h"
 #include "tovra/settings/preview/desktop_preview.h"
 
 class QMenu;
@@ -95,6 +96,13 @@ class SettingsPages final : public QWidget {
 
  private:
   void build_pane();
+  // The steps of a rebuild: the look onto the window, the pane and its menus; the
+  // illustration taken out of the old page (ended when the new page has none); the new
+  // page (title, subtitle and content) and its content below the title.
+  void apply_look(const PageInfo& info);
+  void set_illustration_aside(const PageInfo& info);
+  QWidget* build_page(const PageInfo& info);
+  QWidget* page_content(const PageInfo& info);
 
   Model model_;
   theme::Brightness brightness_;
