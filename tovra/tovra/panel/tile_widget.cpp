@@ -13,6 +13,7 @@
 
 #include "tovra/icon_font.h"
 #include "tovra/motion/glide.h"
+#include "tovra/paint/paint.h"
 #include "tovra/theme/text_style.h"
 
 namespace tovra::panel {
@@ -26,8 +27,6 @@ namespace {
 std::chrono::milliseconds ms(tovra_core::runtime::Duration d) {
   return std::chrono::round<std::chrono::milliseconds>(d);
 }
-
-QColor to_qcolor(const theme::Argb& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
 
 QRectF to_rect(const rows::Box& b) { return QRectF(b.x, b.y, b.width, b.height); }
 
@@ -155,12 +154,12 @@ void TileWidget::apply(bool animate) {
       fade->set(target);
     }
   };
-  move(background_, to_qcolor(tile_.background.color), tile_.background.duration, tile_.curve);
-  move(ring_, to_qcolor(tile_.icon.ring), tile_.icon.ring_duration, tile_.curve);
+  move(background_, paint::qcolor(tile_.background.color), tile_.background.duration, tile_.curve);
+  move(ring_, paint::qcolor(tile_.icon.ring), tile_.icon.ring_duration, tile_.curve);
   move(opacity_, tile_.icon.opacity, tile_.icon.dim_duration, tile_.curve);
   if (tile_.icon.marker) {
     const auto& m = *tile_.icon.marker;
-    const MarkerColors colors{to_qcolor(m.fill), to_qcolor(m.border), to_qcolor(m.text_color)};
+    const MarkerColors colors{paint::qcolor(m.fill), paint::qcolor(m.border), paint::qcolor(m.text_color)};
     if (animate && built_) {
       marker_->animate(QVariant::fromValue(colors), ms(m.duration), motion::easing(m.curve));
     } else {
@@ -227,7 +226,7 @@ void TileWidget::paint_label(QPainter& p) const {
   const QRectF box = to_rect(rows::label_box(tile_.icon_side));
   const QFont font = font_of(tile_.label_style);
   p.setFont(font);
-  p.setPen(to_qcolor(tile_.label_style.color));
+  p.setPen(paint::qcolor(tile_.label_style.color));
   const QString text = QFontMetrics(font).elidedText(QString::fromStdString(tile_.label), Qt::ElideRight,
                                                      static_cast<int>(box.width()));
   // Towards the icon.
@@ -246,7 +245,7 @@ void TileWidget::paint_icon(QPainter& p) const {
   }
   if (tile_.icon.glyph) {
     p.setFont(font_of(tile_.icon.glyph->style));
-    p.setPen(to_qcolor(tile_.icon.glyph->style.color));
+    p.setPen(paint::qcolor(tile_.icon.glyph->style.color));
     const char32_t code = tile_.icon.glyph->code_point;
     p.drawText(slot, Qt::AlignCenter, QString::fromUcs4(&code, 1));
   }
@@ -293,7 +292,7 @@ void TileWidget::paint_badge(QPainter& p) const {
     const QRectF box = to_rect(rows::badge_box(tile_.icon_side, rows::dot_side, rows::dot_side));
     QPainterPath path;
     path.addRoundedRect(box, rows::dot_radius, rows::dot_radius);
-    p.fillPath(path, to_qcolor(tile_.icon.badge_fill));
+    p.fillPath(path, paint::qcolor(tile_.icon.badge_fill));
     return;
   }
   theme::TextStyle style{theme::system_text_family, rows::badge_text_weight, tile_.icon.badge_text,
@@ -305,7 +304,7 @@ void TileWidget::paint_badge(QPainter& p) const {
   const QRectF box = to_rect(rows::badge_box(tile_.icon_side, width, rows::badge_height));
   QPainterPath path;
   path.addRoundedRect(box, rows::badge_radius, rows::badge_radius);
-  p.fillPath(path, to_qcolor(tile_.icon.badge_fill));
+  p.fillPath(path, paint::qcolor(tile_.icon.badge_fill));
   // A text wider than the capsule leaves room for ("99+" in a wide font) is narrowed to
   // fit, keeping one point clear at each end.
   const double room = width - 2;
@@ -314,7 +313,7 @@ void TileWidget::paint_badge(QPainter& p) const {
   p.translate(box.center());
   p.scale(squeeze, 1.0);
   p.setFont(font);
-  p.setPen(to_qcolor(tile_.icon.badge_text));
+  p.setPen(paint::qcolor(tile_.icon.badge_text));
   const QRectF text_box(-advance / 2 - 1, -box.height() / 2, advance + 2, box.height());
   p.drawText(text_box, Qt::AlignCenter, text);
   p.restore();

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "tovra/panel/edge_panel.h"
+#include "tovra/paint/paint.h"
 #include "tovra/theme/design.h"
 #include "tovra/x11/window_hints.h"
 
@@ -56,7 +56,7 @@ void RingContent::rebuild() {
   if (parentWidget() && geometry() != parentWidget()->rect()) setGeometry(parentWidget()->rect());
   std::optional<RingPainter> next;
   if (model_.grab) {
-    const auto design = theme::Design::of(*model_.app, panel::brightness_of(this), model_.appearance);
+    const auto design = theme::Design::of(*model_.app, paint::brightness_of(this), model_.appearance);
     next = model_.app->read(model_.grab, [&](const Grab& g) {
       return ring_painter_of(g, design.palette.accent, design.palette.on_accent);
     });
