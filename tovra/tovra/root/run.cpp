@@ -1,10 +1,10 @@
-#include "tovra/run.h"
+#include "tovra/root/run.h"
 
 #include "tovra/icon_font.h"
 #include "tovra/preview/rests.h"
 #include "tovra/root/root.h"
 
-namespace tovra {
+namespace tovra::root {
 
 namespace {
 
@@ -27,13 +27,13 @@ Model model_of(tovra_core::runtime::App& app, tovra_linux::LinuxPlatform& platfo
 
 }  // namespace
 
-std::unique_ptr<root::Root> run(tovra_core::runtime::App& app, tovra_linux::LinuxPlatform& platform) {
+std::unique_ptr<Root> run(tovra_core::runtime::App& app, tovra_linux::LinuxPlatform& platform) {
   icon_font::install();
   auto core = tovra_core::Core::start(app, platform);
   Model model = model_of(app, platform, core);
-  auto root = std::make_unique<root::Root>(std::move(core), std::move(model));
+  auto root = std::make_unique<Root>(std::move(core), std::move(model));
   app.flush_effects();
   return root;
 }
 
-}  // namespace tovra
+}  // namespace tovra::root

@@ -12,7 +12,7 @@
 #include "tovra/icon_font.h"
 #include "tovra/settings/page_table.h"
 #include "tovra/settings/pages.h"
-#include "tovra/settings/preview/zone_icon.h"
+#include "tovra/settings/illustration/zone_icon.h"
 #include "tovra/words/model_texts.h"
 #include "tovra/words/translation.h"
 #include "tovra/words/words.h"
@@ -161,13 +161,13 @@ void SettingsPages::select(const std::string& page) {
   if (!same) scroll_->verticalScrollBar()->setValue(0);
 }
 
-void SettingsPages::choose_demo(preview::Demo demo) {
+void SettingsPages::choose_demo(illustration::Demo demo) {
   state_.demo = demo;
   ++state_.replays;
   rebuild();
 }
 
-void SettingsPages::choose_scenario(preview::Scenario scenario) {
+void SettingsPages::choose_scenario(illustration::Scenario scenario) {
   state_.scenario = scenario;
   ++state_.replays;
   rebuild();
@@ -185,7 +185,7 @@ void SettingsPages::open_direction(Direction direction) {
   const QColor accent = qcolor(look_.design.palette.accent);
   for (const auto& zone : choices) {
     auto* action = new QAction(QString::fromStdString(words::zone_label(zone)), &menu);
-    action->setIcon(QIcon(preview::zone_icon_pixmap(20, 16, accent, zone, devicePixelRatioF())));
+    action->setIcon(QIcon(illustration::zone_icon_pixmap(20, 16, accent, zone, devicePixelRatioF())));
     action->setCheckable(true);
     action->setChecked(zone == current);
     action->setActionGroup(group);
@@ -195,7 +195,7 @@ void SettingsPages::open_direction(Direction direction) {
         model.app->update(model.settings, [&](Settings& s, Settings::Cx& cx) {
           s.set_ring_zone(cx, *model.platform, direction, zone);
         });
-        choose_demo(preview::Demo::ring(direction));
+        choose_demo(illustration::Demo::ring(direction));
       });
     });
     menu.addAction(action);
@@ -222,7 +222,7 @@ void SettingsPages::open_corner() {
         model.app->update(model.settings, [&](Settings& s, Settings::Cx& cx) {
           s.set_resize_corner(cx, *model.platform, corner);
         });
-        choose_demo(preview::Demo::resize());
+        choose_demo(illustration::Demo::resize());
       });
     });
     menu.addAction(action);
@@ -296,9 +296,9 @@ QWidget* SettingsPages::page_content(const PageInfo& info) {
     const auto& palette = look_.design.palette;
     const Settings settings = model_.app->read(model_.settings, [](const Settings& s) { return s; });
     const bool reduced = model_.app->read(model_.appearance, [](const Appearance& a) { return a.reduces_motion; });
-    const auto config = preview::Configuration::of(settings, state_.demo, state_.scenario, reduced);
+    const auto config = illustration::Configuration::of(settings, state_.demo, state_.scenario, reduced);
     // A new illustration shows its first frame and waits for a change or a replay.
-    if (!preview_) preview_ = new preview::DesktopPreview(words::of(model_.platform->family()), config, state_.replays, this);
+    if (!preview_) preview_ = new illustration::DesktopPreview(words::of(model_.platform->family()), config, state_.replays, this);
     preview_->set(config, qcolor(palette.accent), palette.secondary_label, state_.replays);
     auto* split = new AdaptiveBox(body, preview_, illustration_stack_below, content_padding, content_padding, true);
     split->setObjectName(QStringLiteral("illustration_split"));

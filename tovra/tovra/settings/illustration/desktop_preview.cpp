@@ -1,4 +1,4 @@
-#include "tovra/settings/preview/desktop_preview.h"
+#include "tovra/settings/illustration/desktop_preview.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "tovra/settings/look.h"
+#include "tovra/paint/paint.h"
 #include "tovra/words/translation.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 namespace {
 
@@ -25,7 +25,7 @@ int canvas_height_for(int width) { return static_cast<int>(width / canvas_aspect
 
 ReplayButton::ReplayButton(QWidget* parent) : QAbstractButton(parent) {
   setFixedSize(replay_size, replay_size);
-  setToolTip(words::qlocal("tovra::settings::preview", replay_tooltip));
+  setToolTip(words::qlocal("tovra::settings::illustration", replay_tooltip));
   setCursor(Qt::PointingHandCursor);
   setObjectName(QStringLiteral("tovra_replay_preview"));
 }
@@ -92,9 +92,9 @@ DesktopPreview::DesktopPreview(const words::Words& words, Configuration config, 
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   canvas_ = new PreviewCanvas(words, this);
-  hint_ = new QLabel(words::qlocal("tovra::settings::preview", disabled_hint), this);
+  hint_ = new QLabel(words::qlocal("tovra::settings::illustration", disabled_hint), this);
   hint_->setWordWrap(true);
-  hint_->setFont(text_font(12, 400));
+  hint_->setFont(paint::text_font(12, 400));
   connect(canvas_->replay_button(), &QAbstractButton::clicked, this, [this] { replay(); });
   clock_.setStartValue(0.0);
   clock_.setEndValue(1.0);
@@ -112,7 +112,7 @@ DesktopPreview::DesktopPreview(const words::Words& words, Configuration config, 
 void DesktopPreview::set(const Configuration& config, const QColor& accent, const theme::Argb& secondary,
                          std::uint64_t revision) {
   accent_ = accent;
-  hint_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(qcolor(secondary))));
+  hint_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(paint::css(paint::qcolor(secondary))));
   const bool hint_was = !hint_->isHidden();
   if (player_.rebuild(config, revision)) replay();
   hint_->setVisible(!config.enabled);
@@ -173,4 +173,4 @@ void DesktopPreview::place() {
   hint_->setGeometry(0, h + canvas_hint_spacing, w, hint_->heightForWidth(w));
 }
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration
