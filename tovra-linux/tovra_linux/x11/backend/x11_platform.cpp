@@ -1,8 +1,8 @@
 #include "tovra_linux/x11/backend/x11_platform.h"
 
 #include "tovra_linux/x11/backend/backend.h"
-#include "tovra_linux/x11/backend/native.h"
-#include "tovra_linux/x11/watcher/watcher.h"
+#include "tovra_linux/x11/clients/native.h"
+#include "tovra_linux/x11/backend/watcher.h"
 
 namespace tovra_linux::x11 {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "tovra_linux/x11/backend/native.h"
+#include "tovra_linux/x11/clients/native.h"
 #include "tovra_linux/x11/capture/pixels.h"
 #include "tovra_linux/x11/connection/connection.h"
 #include "tovra_linux/x11/connection/reply.h"
