@@ -190,16 +190,6 @@ class Desktop {
     runtime::Instant start;
     bool changed = false;
   };
-  // The flush's steps (flush.cpp): the pending changes in a fixed order, each applied
-  // to the model (`ids` read once when a batch changes the lists, `running` once by the
-  // first focus change); a window read again from the platform (dropped when it is
-  // gone); the active application and its focused window after a focus change.
-  std::vector<platform::Change> take_pending();
-  void apply_change(const platform::Change& change, const platform::WindowIds& ids,
-                    std::optional<std::vector<platform::Application>>& running);
-  void refresh_window(std::int32_t pid, std::uint32_t id);
-  void follow_focus(std::int32_t pid, const std::vector<platform::Application>& running);
-
   Next run(Job& job, Pass& pass, runtime::App& app);
   Next run_windows(Job::Windows& job, Pass& pass, runtime::App& app);
   Next run_walk(Job::Walk& job, Pass& pass, runtime::App& app);

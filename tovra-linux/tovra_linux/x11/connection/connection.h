@@ -97,10 +97,6 @@ class Connection {
   void sync();
 
  private:
-  // The start's steps: each extension's version asked for at once, then the answers
-  // read (prefetched by the constructor); the root's events selected.
-  void read_extensions();
-  void select_root_events();
   Connection(xcb_connection_t* connection, int screen_number);
   void dispatch(const xcb_generic_event_t& event);
   void report_lost();
