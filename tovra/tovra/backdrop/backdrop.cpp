@@ -112,7 +112,9 @@ bool install(QWidget* window, Edge edge, double radius) {
   }
   auto* surface = new Surface(window, edge, radius);
   surface->show();
-  if (window->testAttribute(Qt::WA_TranslucentBackground)) x11::request_blur_behind(x11::own_windows_of(window), window->windowHandle());
+  if (window->testAttribute(Qt::WA_TranslucentBackground)) {
+    x11::request_blur_behind(x11::own_windows_of(window), window->windowHandle());
+  }
   return true;
 }
 

@@ -295,7 +295,8 @@ void Session::on_event(const xcb_generic_event_t& event) {
       return;
     }
     case XCB_CONFIGURE_NOTIFY:
-      on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event), (event.response_type & kSentEvent) != 0);
+      on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event),
+                   (event.response_type & kSentEvent) != 0);
       return;
     case XCB_DESTROY_NOTIFY:
       // The client list tells the model; a placement must go at once, since the server
