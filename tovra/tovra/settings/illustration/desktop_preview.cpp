@@ -17,6 +17,8 @@ namespace {
 constexpr int replay_size = 32;
 constexpr int replay_margin = 8;
 constexpr double canvas_radius = 9;
+// The accent drawn until `set` gives the appearance's: the settings controls' blue.
+constexpr QRgb first_accent = qRgb(0, 120, 212);
 
 int canvas_width_for(int available) { return std::min(available, static_cast<int>(canvas_max_width)); }
 int canvas_height_for(int width) { return static_cast<int>(width / canvas_aspect + 0.5); }
@@ -86,7 +88,7 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
 
 DesktopPreview::DesktopPreview(const words::Words& words, Configuration config, std::uint64_t revision,
                                QWidget* parent)
-    : QWidget(parent), player_(std::move(config), revision), accent_(accent_ramp().base) {
+    : QWidget(parent), player_(std::move(config), revision), accent_(QColor::fromRgb(first_accent)) {
   setObjectName(QStringLiteral("tovra_desktop_preview"));
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
