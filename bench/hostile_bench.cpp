@@ -63,7 +63,7 @@ void BM_HugeClientList(benchmark::State& state) {
   tovra_core::runtime::App app(loop);
   tovra_linux::x11::X11Platform platform(app);
   platform.set_scale_source(tovra::x11::screen_scale);
-  auto root = tovra::run(app, platform);
+  auto root = tovra::root::run(app, platform);
   auto edge = [&] { return tovra::windows::PanelWindows::edge_panel_of(root->windows().panels().at(0)); };
   if (!qt_wait([&] { return !root->windows().panels().empty() && edge() && edge()->tiles().size() >= 5; }, 20000)) {
     state.SkipWithError("the panel did not appear");

@@ -30,7 +30,7 @@
 #include "tovra_core/previews/previews.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_linux/x11/backend/x11_platform.h"
-#include "tovra_linux/x11/backend/native.h"
+#include "tovra_linux/x11/clients/native.h"
 
 namespace {
 

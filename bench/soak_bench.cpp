@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,61 @@ void turn(std::chrono::milliseconds for_at_most) {
   QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(for_at_most.count()));
 }
 
+using EdgeOf = std::function<tovra::panel::EdgePanel*()>;
+
+// Opens the panel with the pointer at the right edge, holds it open, and closes it by
+// moving the pointer away.
+void open_and_close(XSession& x, const EdgeOf& edge) {
+  move_pointer(x.probe(), x.root(), 1275, 400);
+  qt_wait([&] { return edge()->state().open(); }, 3000);
+  const auto until = Clock::now() + kPanelHeld;
+  while (Clock::now() < until) turn(std::chrono::milliseconds(20));
+  move_pointer(x.probe(), x.root(), 640, 400);
+  qt_wait([&] { return !edge()->state().open(); }, 3000);
+}
+
+// What the churn left: the resident memory at minute 2 (-1 when it ran shorter) and
+// how often the panel was opened meanwhile.
+struct Churned {
+  long rss_min2 = -1;
+  int openings = 0;
+};
+
+// Turns the loop while the churn runs for `seconds` (and up to 30 s more until it says
+// "done"), opening the panel every 5 s.
+Churned follow_churn(Process& churn, int seconds, const std::function<void()>& open_panel) {
+  Churned out;
+  const auto start = Clock::now();
+  auto next_panel = start + kPanelEvery;
+  while (true) {
+    turn(std::chrono::milliseconds(20));
+    const auto now = Clock::now();
+    if (out.rss_min2 < 0 && now - start >= kFirstSample) out.rss_min2 = rss_kib();
+    if (now >= next_panel) {
+      open_panel();
+      ++out.openings;
+      next_panel += kPanelEvery;
+    }
+    if (now - start >= std::chrono::seconds(seconds)) {
+      auto line = churn.read_line(std::chrono::milliseconds(0));
+      if (line && *line == "done") break;
+      if (now - start >= std::chrono::seconds(seconds + 30)) break;
+    }
+  }
+  return out;
+}
+
+// The labels of the panel's window rows, sorted.
+std::vector<std::string> window_labels(tovra::panel::EdgePanel* edge) {
+  std::vector<std::string> labels;
+  for (auto* tile : edge->tiles()) {
+    const auto& t = tile->tile();
+    if (!t.icon.glyph && !t.icon.marker) labels.push_back(t.label);
+  }
+  std::sort(labels.begin(), labels.end());
+  return labels;
+}
+
 void BM_Soak(benchmark::State& state) {
   const char* set = std::getenv("TOVRA_SOAK_SECONDS");
   const int seconds = set ? std::atoi(set) : 600;
@@ -107,67 +163,32 @@ void BM_Soak(benchmark::State& state) {
   tovra_core::runtime::App app(loop);
   tovra_linux::x11::X11Platform platform(app);
   platform.set_scale_source(tovra::x11::screen_scale);
-  auto root = tovra::run(app, platform);
-  auto edge = [&] { return tovra::windows::PanelWindows::edge_panel_of(root->windows().panels().at(0)); };
+  auto root = tovra::root::run(app, platform);
+  const EdgeOf edge = [&] { return tovra::windows::PanelWindows::edge_panel_of(root->windows().panels().at(0)); };
   if (!qt_wait([&] { return !root->windows().panels().empty() && !edge()->tiles().empty(); }, 20000)) {
     state.SkipWithError("the panel did not appear");
     return;
   }
-  auto open_and_close = [&] {
-    move_pointer(probe, x.root(), 1275, 400);
-    qt_wait([&] { return edge()->state().open(); }, 3000);
-    const auto until = Clock::now() + kPanelHeld;
-    while (Clock::now() < until) turn(std::chrono::milliseconds(20));
-    move_pointer(probe, x.root(), 640, 400);
-    qt_wait([&] { return !edge()->state().open(); }, 3000);
-  };
-  open_and_close();
+  open_and_close(x, edge);
   const int fds_before = open_fds();
   const long resources_before = x_resources(probe);
 
   const std::string churn_path = TOVRA_BUILD_DIR_PATH "/bench/churn_client";
-  long rss_min2 = -1;
-  int openings = 0;
   for (auto _ : state) {
     Process churn({churn_path, std::to_string(kRatePerSecond), std::to_string(seconds), std::to_string(kPool),
                    std::to_string(kFinalWindows)},
                   x.env());
-    const auto start = Clock::now();
-    auto next_panel = start + kPanelEvery;
-    bool done = false;
-    while (!done) {
-      turn(std::chrono::milliseconds(20));
-      const auto now = Clock::now();
-      if (rss_min2 < 0 && now - start >= kFirstSample) rss_min2 = rss_kib();
-      if (now >= next_panel) {
-        open_and_close();
-        ++openings;
-        next_panel += kPanelEvery;
-      }
-      if (now - start >= std::chrono::seconds(seconds)) {
-        auto line = churn.read_line(std::chrono::milliseconds(0));
-        done = line && *line == "done";
-        if (now - start >= std::chrono::seconds(seconds + 30)) break;
-      }
-    }
+    const Churned churned = follow_churn(churn, seconds, [&] { open_and_close(x, edge); });
     // Calm: the final windows listed on desktop 1, and nothing else.
     std::vector<std::string> expected;
     for (int i = 0; i < kFinalWindows; ++i) expected.push_back("final " + std::to_string(i));
-    auto rows = [&] {
-      std::vector<std::string> labels;
-      for (auto* tile : edge()->tiles()) {
-        const auto& t = tile->tile();
-        if (!t.icon.glyph && !t.icon.marker) labels.push_back(t.label);
-      }
-      std::sort(labels.begin(), labels.end());
-      return labels;
-    };
-    const bool listing = qt_wait([&] { return rows() == expected; }, 15000);
+    const bool listing = qt_wait([&] { return window_labels(edge()) == expected; }, 15000);
     // Counted with the churn gone (its pipe closed) and the desktop calm again.
     churn.kill_now();
     const auto settle_until = Clock::now() + std::chrono::seconds(3);
     while (Clock::now() < settle_until) turn(std::chrono::milliseconds(20));
     const long rss_end = rss_kib();
+    const long rss_min2 = churned.rss_min2;
     state.counters["rss_min2_kib"] = static_cast<double>(rss_min2);
     state.counters["rss_end_kib"] = static_cast<double>(rss_end);
     state.counters["rss_growth_pct"] = rss_min2 > 0 ? 100.0 * static_cast<double>(rss_end - rss_min2) / rss_min2 : -1;
@@ -176,7 +197,7 @@ void BM_Soak(benchmark::State& state) {
     state.counters["x_resources_before"] = static_cast<double>(resources_before);
     state.counters["x_resources_after"] = static_cast<double>(x_resources(probe));
     state.counters["listing_correct"] = listing ? 1 : 0;
-    state.counters["panel_openings"] = openings;
+    state.counters["panel_openings"] = churned.openings;
   }
   root.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "tovra/qt_loop.h"
-#include "tovra/run.h"
+#include "tovra/root/run.h"
 #include "tovra/root/root.h"
 #include "tovra/startup/second_start.h"
 #include "tovra/startup/start.h"
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     x11->set_scale_source(tovra::x11::screen_scale);
     platform = std::move(x11);
   }
-  auto root = tovra::run(app, *platform);
+  auto root = tovra::root::run(app, *platform);
   std::optional<tovra::startup::SecondStarts> second_starts;
   if (start.instance) second_starts.emplace(app, *start.instance, root->core().settings);
   const int status = QApplication::exec();

@@ -3,17 +3,17 @@
 // time.
 #include <gtest/gtest.h>
 
-#include "tovra/settings/preview/desktop_preview.h"
-#include "tovra/settings/preview/painters.h"
-#include "tovra/settings/preview/playback.h"
-#include "tovra/settings/preview/scene.h"
+#include "tovra/settings/illustration/desktop_preview.h"
+#include "tovra/settings/illustration/painters.h"
+#include "tovra/settings/illustration/playback.h"
+#include "tovra/settings/illustration/scene.h"
 #include "tovra/words/words.h"
 #include "x_app.h"
 
 namespace tovra_test {
 namespace {
 
-using namespace tovra::settings::preview;
+using namespace tovra::settings::illustration;
 using tovra_core::platform::Frame;
 using tovra_core::settings::ResizeCorner;
 using tovra_core::settings::Settings;

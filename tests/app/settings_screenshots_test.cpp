@@ -6,15 +6,15 @@
 
 #include "settings_fixture.h"
 #include "tovra/settings/page_table.h"
-#include "tovra/settings/preview/desktop_preview.h"
+#include "tovra/settings/illustration/desktop_preview.h"
 
 namespace tovra_test {
 namespace {
 
-using tovra::settings::preview::Configuration;
-using tovra::settings::preview::Demo;
-using tovra::settings::preview::DesktopPreview;
-using tovra::settings::preview::Scenario;
+using tovra::settings::illustration::Configuration;
+using tovra::settings::illustration::Demo;
+using tovra::settings::illustration::DesktopPreview;
+using tovra::settings::illustration::Scenario;
 using tovra_core::runtime::milliseconds;
 using tovra_core::zone::Direction;
 
@@ -107,7 +107,7 @@ TEST_F(SettingsScreenshots, EachDemoHalfwayAndAtTheEnd) {
     settle();
     EXPECT_EQ(preview->value(), 1);
     const QImage end = save(preview->canvas(), std::string("demo-") + demo.name + "-100");
-    if (demo.config.demo.kind() == tovra::settings::preview::DemoKind::Panel) continue;  // the panel covers it
+    if (demo.config.demo.kind() == tovra::settings::illustration::DemoKind::Panel) continue;  // the panel covers it
     // The window body is where the geometry says, in its own colour (dots and texts
     // stay near its top and left).
     const auto rect = preview->canvas()->scene().desktop.window;

@@ -7,15 +7,15 @@
 #include "settings_fixture.h"
 #include "tovra/settings/drop_down_button.h"
 #include "tovra/settings/pages.h"
-#include "tovra/settings/preview/zone_icon.h"
+#include "tovra/settings/illustration/zone_icon.h"
 #include "tovra/settings/rows.h"
 #include "tovra/settings/toggle_switch.h"
 
 namespace tovra_test {
 namespace {
 
-using tovra::settings::preview::Demo;
-using tovra::settings::preview::DemoKind;
+using tovra::settings::illustration::Demo;
+using tovra::settings::illustration::DemoKind;
 using tovra_core::shortcut::Chord;
 using tovra_core::zone::Direction;
 using tovra_core::zone::Zone;
@@ -129,7 +129,7 @@ TEST_F(SettingsWindow, ChoosingAZoneStoresItReplaysThatDirectionAndShowsItOnTheC
   pages().illustration()->run_to(220);
   EXPECT_NEAR(pages().illustration()->value(), 0.1, 1e-6);
   auto* cell = find<tovra::settings::DropDownButton>("direction:down-left");
-  EXPECT_EQ(dynamic_cast<tovra::settings::preview::ZoneIcon*>(cell->findChild<QWidget*>("zone_icon"))->zone(), Zone::RightHalf);
+  EXPECT_EQ(dynamic_cast<tovra::settings::illustration::ZoneIcon*>(cell->findChild<QWidget*>("zone_icon"))->zone(), Zone::RightHalf);
   EXPECT_EQ(cell->findChild<QLabel*>("zone_label")->text(), "Right half");
   // The menu lists the ten zones and "Do nothing", the stored one checked.
   QTest::mouseClick(cell, Qt::LeftButton);
@@ -236,7 +236,7 @@ TEST_F(SettingsWindow, PagesChooseTheirDemoAndTheScenarioReplaysThePreview) {
   }
   go("previews");
   click("scenario:1");
-  EXPECT_EQ(pages().state().scenario, tovra::settings::preview::Scenario::Minimized);
+  EXPECT_EQ(pages().state().scenario, tovra::settings::illustration::Scenario::Minimized);
   EXPECT_EQ(pages().state().replays, 1u);
   EXPECT_TRUE(find<QRadioButton>("scenario:1")->isChecked());
   // It plays from the start: the window is still hidden early in the run.

@@ -17,16 +17,16 @@
 #include "tovra/menus/menus.h"
 #include "tovra/permission/permission_view.h"
 #include "tovra/settings/page_table.h"
-#include "tovra/settings/preview/painters.h"
+#include "tovra/settings/illustration/painters.h"
 #include "tovra/words/translation.h"
 #include "words_support.h"
 
 namespace tovra_test {
 namespace {
 
-using tovra::settings::preview::Configuration;
-using tovra::settings::preview::Demo;
-using tovra::settings::preview::Scenario;
+using tovra::settings::illustration::Configuration;
+using tovra::settings::illustration::Demo;
+using tovra::settings::illustration::Scenario;
 using tovra_core::zone::Direction;
 
 const char* const languages[] = {"de", "fr"};
@@ -246,11 +246,11 @@ TEST_F(LanguageTest, EachFamilyOfDesktopsSeesItsOwnWords) {
       const tovra_core::settings::Settings s;
       const auto& terms = tovra::words::of(c.family);
       for (const auto& [demo, t] : {std::pair{Demo::preview(), 0.7}, std::pair{Demo::ring(Direction::Up), 0.5}}) {
-        const auto scene = tovra::settings::preview::scene_at(Configuration::of(s, demo, Scenario::Visible, false), t,
+        const auto scene = tovra::settings::illustration::scene_at(Configuration::of(s, demo, Scenario::Visible, false), t,
                                                               460, 307, QColor(0, 120, 212));
-        tovra::settings::preview::paint_texts(p, scene.texts, terms);
-        if (scene.panel) tovra::settings::preview::paint_panel(p, *scene.panel, terms);
-        tovra::settings::preview::paint_keycaps(p, scene.keycaps, terms);
+        tovra::settings::illustration::paint_texts(p, scene.texts, terms);
+        if (scene.panel) tovra::settings::illustration::paint_panel(p, *scene.panel, terms);
+        tovra::settings::illustration::paint_keycaps(p, scene.keycaps, terms);
       }
     }
     const QString painted = recorder.texts().join(QString());

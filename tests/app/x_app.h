@@ -21,7 +21,7 @@
 #include "linux/support/x_session.h"
 #include "tovra/qt_loop.h"
 #include "tovra/root/root.h"
-#include "tovra/run.h"
+#include "tovra/root/run.h"
 #include "tovra/x11/screen_scale.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_linux/x11/backend/x11_platform.h"
@@ -111,7 +111,7 @@ class XAppTest : public ::testing::Test {
     app = std::make_unique<tovra_core::runtime::App>(*loop);
     platform = std::make_unique<tovra_linux::x11::X11Platform>(*app);
     platform->set_scale_source(tovra::x11::screen_scale);
-    root = tovra::run(*app, *platform);
+    root = tovra::root::run(*app, *platform);
     ASSERT_TRUE(qt_wait([this] { return !root->windows().panels().empty() && edge() && !edge()->tiles().empty(); }));
   }
 

@@ -13,7 +13,7 @@
 #include "linux/support/x_fixture.h"
 #include "tovra_core/runtime/diagnostics.h"
 #include "tovra_linux/x11/backend/x11_platform.h"
-#include "tovra_linux/x11/watcher/watcher.h"
+#include "tovra_linux/x11/backend/watcher.h"
 
 namespace tovra_test {
 namespace {

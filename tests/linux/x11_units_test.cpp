@@ -16,7 +16,7 @@
 #include "tovra_linux/x11/properties/properties.h"
 #include "tovra_linux/x11/screens/scaling.h"
 #include "tovra_linux/x11/screens/struts.h"
-#include "tovra_linux/x11/watcher/watcher.h"
+#include "tovra_linux/x11/backend/watcher.h"
 
 namespace tovra_linux::x11 {
 namespace {

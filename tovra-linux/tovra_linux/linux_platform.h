@@ -18,6 +18,10 @@ namespace tovra_linux {
 
 using namespace tovra_core::platform;
 
+namespace x11 {
+class OwnWindowService;
+}
+
 class LinuxPlatform : public Platform {
  public:
   LinuxPlatform() = default;
@@ -43,6 +47,11 @@ class LinuxPlatform : public Platform {
   std::unique_ptr<Observer> observe_appearance(std::function<void()> changed) override;
   bool open_url(const std::string& address) override;
   HttpResult http_get(const HttpRequest& request) override;
+
+  // The service for the program's own windows on an X11 display (their EWMH hints,
+  // stacking and the compositor's state), which the application hands to each window it
+  // makes. Null on another display server and without an X server.
+  virtual x11::OwnWindowService* own_window_service() { return nullptr; }
 
  private:
   config::DefaultsFile defaults_;

@@ -163,6 +163,13 @@ struct MacSystem::Impl {
   // Accessibility answers.
   system::AXError request(const ElementId& element);
   system::AXError read(const ElementId& element, const std::string& attribute, Value& out);
+  // The answers of `read` by the kind of element: the application, the Dock's list and
+  // its items, a window's buttons and the window.
+  system::AXError read_application(const AppState& app, std::int32_t pid, const std::string& attribute, Value& out);
+  system::AXError read_dock_list(const std::string& attribute, Value& out);
+  system::AXError read_dock_item(const ElementNode& node, const std::string& attribute, Value& out);
+  system::AXError read_button(const ElementNode& node, const std::string& attribute, Value& out);
+  system::AXError read_window(const WindowState& window, const std::string& attribute, Value& out);
   system::AXError write(const ElementId& element, const std::string& attribute, const Value& value);
   system::AXError action(const ElementId& element, const std::string& name);
   std::optional<ElementNode> node(const ElementId& element) const;

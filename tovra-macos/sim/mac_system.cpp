@@ -381,90 +381,103 @@ system::AXError MacSystem::Impl::read(const ElementId& e, const std::string& att
   out = Value();
   auto a = app_of(e.pid);
   if (!a) return system::ax_error_invalid_ui_element;
-  auto unsupported = system::ax_error_attribute_unsupported;
-  if (e.uid == system::application_uid) {
-    auto listed = [&] {
-      system::Array list;
-      for (auto id : a->windows)
-        if (showing(windows.at(id))) list.push_back(element_value(e.pid, windows.at(id).uid));
-      return Value::array(std::move(list));
-    };
-    if (attr == "AXRole") out = Value::string("AXApplication");
-    else if (attr == "AXTitle") out = Value::string(a->desc.name);
-    else if (attr == "AXWindows") out = listed();
-    else if (attr == "AXChildren") out = e.pid == dock_pid ? Value::array({element_value(dock_pid, 1)}) : listed();
-    else if (attr == "AXFocusedWindow") {
-      for (auto id : a->windows) {
-        const auto& w = windows.at(id);
-        if (showing(w) && !w.minimized) {
-          out = element_value(e.pid, w.uid);
-          return system::ax_success;
-        }
-      }
-      return system::ax_error_no_value;
-    } else return unsupported;
-    return system::ax_success;
-  }
+  if (e.uid == system::application_uid) return read_application(*a, e.pid, attr, out);
   auto n = node(e);
   if (!n) return system::ax_error_invalid_ui_element;
   switch (n->kind) {
-    case ElementNode::Kind::DockList: {
-      if (attr == "AXRole") out = Value::string("AXList");
-      else if (attr == "AXChildren") {
-        system::Array items;
-        dock_snapshot = dock_items();
-        const auto& all = dock_snapshot;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-          nodes[{dock_pid, 1000 + i}] = ElementNode{ElementNode::Kind::DockItem, 0, i};
-          items.push_back(element_value(dock_pid, 1000 + i));
-        }
-        out = Value::array(std::move(items));
-      } else return unsupported;
-      return system::ax_success;
-    }
-    case ElementNode::Kind::DockItem: {
-      if (n->item >= dock_snapshot.size()) return system::ax_error_invalid_ui_element;
-      const auto& item = dock_snapshot[n->item];
-      if (attr == "AXRole") out = Value::string("AXDockItem");
-      else if (attr == "AXSubrole") out = Value::string("AXApplicationDockItem");
-      else if (attr == "AXURL") out = Value::url("file://" + item.url_path);
-      else if (attr == "AXIsApplicationRunning") out = Value::boolean(item.running);
-      else if (attr == "AXStatusLabel") {
-        if (!item.label) return system::ax_error_no_value;
-        out = Value::string(*item.label);
-      } else return unsupported;
-      return system::ax_success;
-    }
+    case ElementNode::Kind::DockList:
+      return read_dock_list(attr, out);
+    case ElementNode::Kind::DockItem:
+      return read_dock_item(*n, attr, out);
     case ElementNode::Kind::MinimizeButton:
-    case ElementNode::Kind::CloseButton: {
-      const auto& w = windows.at(n->window);
-      bool minimize = n->kind == ElementNode::Kind::MinimizeButton;
-      if (attr == "AXRole") out = Value::string("AXButton");
-      else if (attr == "AXSubrole") out = Value::string(minimize ? "AXMinimizeButton" : "AXCloseButton");
-      else if (attr == "AXPosition") out = Value::point(w.frame.x + (minimize ? 27 : 7), w.frame.y + 6);
-      else if (attr == "AXSize") out = Value::size(14, 16);
-      else return unsupported;
-      return system::ax_success;
-    }
-    case ElementNode::Kind::Window: {
-      const auto& w = windows.at(n->window);
-      if (attr == "AXRole") out = Value::string(w.role);
-      else if (attr == "AXSubrole") {
-        if (!w.subrole) return unsupported;
-        out = Value::string(*w.subrole);
-      } else if (attr == "AXTitle") out = Value::string(w.title);
-      else if (attr == "AXPosition") out = Value::point(w.frame.x, w.frame.y);
-      else if (attr == "AXSize") out = Value::size(w.frame.width, w.frame.height);
-      else if (attr == "AXMinimized") out = Value::boolean(w.minimized);
-      else if (attr == "AXFullScreen") out = Value::boolean(w.fullscreen);
-      else if (attr == "AXMinimizeButton" || attr == "AXCloseButton") {
-        if (!w.has_buttons) return system::ax_error_no_value;
-        out = element_value(w.pid, w.uid + (attr == "AXMinimizeButton" ? 1 : 2));
-      } else return unsupported;
-      return system::ax_success;
-    }
+    case ElementNode::Kind::CloseButton:
+      return read_button(*n, attr, out);
+    case ElementNode::Kind::Window:
+      return read_window(windows.at(n->window), attr, out);
   }
-  return unsupported;
+  return system::ax_error_attribute_unsupported;
+}
+
+system::AXError MacSystem::Impl::read_application(const AppState& a, std::int32_t pid, const std::string& attr,
+                                                  Value& out) {
+  auto listed = [&] {
+    system::Array list;
+    for (auto id : a.windows)
+      if (showing(windows.at(id))) list.push_back(element_value(pid, windows.at(id).uid));
+    return Value::array(std::move(list));
+  };
+  if (attr == "AXRole") out = Value::string("AXApplication");
+  else if (attr == "AXTitle") out = Value::string(a.desc.name);
+  else if (attr == "AXWindows") out = listed();
+  else if (attr == "AXChildren") out = pid == dock_pid ? Value::array({element_value(dock_pid, 1)}) : listed();
+  else if (attr == "AXFocusedWindow") {
+    for (auto id : a.windows) {
+      const auto& w = windows.at(id);
+      if (showing(w) && !w.minimized) {
+        out = element_value(pid, w.uid);
+        return system::ax_success;
+      }
+    }
+    return system::ax_error_no_value;
+  } else return system::ax_error_attribute_unsupported;
+  return system::ax_success;
+}
+
+system::AXError MacSystem::Impl::read_dock_list(const std::string& attr, Value& out) {
+  if (attr == "AXRole") out = Value::string("AXList");
+  else if (attr == "AXChildren") {
+    system::Array items;
+    dock_snapshot = dock_items();
+    const auto& all = dock_snapshot;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      nodes[{dock_pid, 1000 + i}] = ElementNode{ElementNode::Kind::DockItem, 0, i};
+      items.push_back(element_value(dock_pid, 1000 + i));
+    }
+    out = Value::array(std::move(items));
+  } else return system::ax_error_attribute_unsupported;
+  return system::ax_success;
+}
+
+system::AXError MacSystem::Impl::read_dock_item(const ElementNode& n, const std::string& attr, Value& out) {
+  if (n.item >= dock_snapshot.size()) return system::ax_error_invalid_ui_element;
+  const auto& item = dock_snapshot[n.item];
+  if (attr == "AXRole") out = Value::string("AXDockItem");
+  else if (attr == "AXSubrole") out = Value::string("AXApplicationDockItem");
+  else if (attr == "AXURL") out = Value::url("file://" + item.url_path);
+  else if (attr == "AXIsApplicationRunning") out = Value::boolean(item.running);
+  else if (attr == "AXStatusLabel") {
+    if (!item.label) return system::ax_error_no_value;
+    out = Value::string(*item.label);
+  } else return system::ax_error_attribute_unsupported;
+  return system::ax_success;
+}
+
+system::AXError MacSystem::Impl::read_button(const ElementNode& n, const std::string& attr, Value& out) {
+  const auto& w = windows.at(n.window);
+  bool minimize = n.kind == ElementNode::Kind::MinimizeButton;
+  if (attr == "AXRole") out = Value::string("AXButton");
+  else if (attr == "AXSubrole") out = Value::string(minimize ? "AXMinimizeButton" : "AXCloseButton");
+  else if (attr == "AXPosition") out = Value::point(w.frame.x + (minimize ? 27 : 7), w.frame.y + 6);
+  else if (attr == "AXSize") out = Value::size(14, 16);
+  else return system::ax_error_attribute_unsupported;
+  return system::ax_success;
+}
+
+system::AXError MacSystem::Impl::read_window(const WindowState& w, const std::string& attr, Value& out) {
+  if (attr == "AXRole") out = Value::string(w.role);
+  else if (attr == "AXSubrole") {
+    if (!w.subrole) return system::ax_error_attribute_unsupported;
+    out = Value::string(*w.subrole);
+  } else if (attr == "AXTitle") out = Value::string(w.title);
+  else if (attr == "AXPosition") out = Value::point(w.frame.x, w.frame.y);
+  else if (attr == "AXSize") out = Value::size(w.frame.width, w.frame.height);
+  else if (attr == "AXMinimized") out = Value::boolean(w.minimized);
+  else if (attr == "AXFullScreen") out = Value::boolean(w.fullscreen);
+  else if (attr == "AXMinimizeButton" || attr == "AXCloseButton") {
+    if (!w.has_buttons) return system::ax_error_no_value;
+    out = element_value(w.pid, w.uid + (attr == "AXMinimizeButton" ? 1 : 2));
+  } else return system::ax_error_attribute_unsupported;
+  return system::ax_success;
 }
 
 system::AXError MacSystem::Impl::write(const ElementId& e, const std::string& attr, const Value& value) {

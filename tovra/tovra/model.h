@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "tovra/x11/own_windows.h"
 #include "tovra_core/appearance/appearance.h"
 #include "tovra_core/desktop/desktop.h"
 #include "tovra_core/grab/grab.h"
@@ -27,6 +28,8 @@ struct Model {
   tovra_core::runtime::Handle<tovra_core::updates::Updates> updates;  // may be empty
   tovra_core::runtime::Handle<tovra_core::previews::Previews> previews;  // may be empty
   tovra_core::runtime::Handle<tovra_core::grab::Grab> grab;           // may be empty
+  // The service for the program's own windows on X11; empty elsewhere.
+  x11::OwnWindows own_windows;
 
   // The window previews: rest the pointer on a window (none: on nothing) at a screen
   // scale, and dismiss the preview (see preview::connect_rows). Empty functions do

@@ -341,7 +341,7 @@
     </message>
 </context>
 <context>
-    <name>tovra::settings::preview</name>
+    <name>tovra::settings::illustration</name>
     <message>
         <source>Replay preview</source>
         <translation>Vorschau wiederholen</translation>

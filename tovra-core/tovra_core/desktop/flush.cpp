@@ -6,17 +6,51 @@
 
 namespace tovra_core::desktop {
 
-void Desktop::flush(DesktopContext& cx) {
-  using Kind = platform::Change::Kind;
-  // Handled in a fixed order (by kind, pid, window) so that the jobs a batch queues
-  // come out the same however the set happens to be laid out.
-  flush_timer_.reset();
-  std::vector<platform::Change> batch(pending_.begin(), pending_.end());
-  pending_.clear();
+namespace {
+
+using Changes = std::unordered_set<platform::Change, platform::ChangeHash>;
+
+// The collected changes, emptied, in a fixed order (by kind, pid, window) so that the
+// jobs a batch queues come out the same however the set happens to be laid out.
+std::vector<platform::Change> take_in_order(Changes& pending) {
+  std::vector<platform::Change> batch(pending.begin(), pending.end());
+  pending.clear();
   std::sort(batch.begin(), batch.end(), [](const platform::Change& a, const platform::Change& b) {
     return std::tie(a.kind, a.pid, a.window) < std::tie(b.kind, b.pid, b.window);
   });
+  return batch;
+}
 
+// Reads the window again from the platform; drops it when it is gone.
+void refresh_window(std::vector<AppEntry>& apps, platform::Platform& system, std::int32_t pid, std::uint32_t id) {
+  AppEntry* entry = detail::find_entry(apps, pid);
+  if (!entry) return;
+  auto& windows = entry->windows;
+  auto window = std::find_if(windows.begin(), windows.end(), [&](const platform::Window& w) { return w.id == id; });
+  if (window != windows.end() && !system.refresh(*window)) windows.erase(window);
+}
+
+// After a focus change of `pid`: every entry's active flag from `running`, and the
+// focused window of that application.
+void follow_focus(std::vector<AppEntry>& apps, platform::Platform& system, std::int32_t pid,
+                  const std::vector<platform::Application>& running) {
+  for (auto& entry : apps) {
+    auto fresh = std::find_if(running.begin(), running.end(),
+                              [&](const platform::Application& a) { return a.pid == entry.application.pid; });
+    if (fresh != running.end()) entry.application.active = fresh->active;
+  }
+  if (AppEntry* entry = detail::find_entry(apps, pid)) {
+    entry->focused.reset();
+    if (entry->application.active) entry->focused = system.focused_window_of(pid);
+  }
+}
+
+}  // namespace
+
+void Desktop::flush(DesktopContext& cx) {
+  using Kind = platform::Change::Kind;
+  flush_timer_.reset();
+  const std::vector<platform::Change> batch = take_in_order(pending_);
   const bool lists_change = std::any_of(batch.begin(), batch.end(), [](const platform::Change& c) {
     return c.kind == Kind::AppsChanged || c.kind == Kind::WindowsChanged;
   });
@@ -33,32 +67,17 @@ void Desktop::flush(DesktopContext& cx) {
         jobs_.push_back(Job::windows(change.pid, detail::ids_of(ids, change.pid)));
         break;
       case Kind::WindowChanged:
-        if (AppEntry* entry = detail::find_entry(apps_, change.pid)) {
-          auto& windows = entry->windows;
-          auto window = std::find_if(windows.begin(), windows.end(),
-                                     [&](const platform::Window& w) { return w.id == change.window; });
-          if (window != windows.end() && !system().refresh(*window)) windows.erase(window);
-        }
+        refresh_window(apps_, system(), change.pid, change.window);
         break;
       case Kind::WindowDestroyed:
         if (AppEntry* entry = detail::find_entry(apps_, change.pid)) {
           std::erase_if(entry->windows, [&](const platform::Window& w) { return w.id == change.window; });
         }
         break;
-      case Kind::FocusChanged: {
+      case Kind::FocusChanged:
         if (!running) running = system().running_applications();
-        for (auto& entry : apps_) {
-          auto fresh = std::find_if(running->begin(), running->end(), [&](const platform::Application& a) {
-            return a.pid == entry.application.pid;
-          });
-          if (fresh != running->end()) entry.application.active = fresh->active;
-        }
-        if (AppEntry* entry = detail::find_entry(apps_, change.pid)) {
-          entry->focused.reset();
-          if (entry->application.active) entry->focused = system().focused_window_of(change.pid);
-        }
+        follow_focus(apps_, system(), change.pid, *running);
         break;
-      }
       case Kind::SpaceChanged:
         rescan_spaces();
         for (auto& entry : apps_) {
@@ -73,7 +92,6 @@ void Desktop::flush(DesktopContext& cx) {
         break;
     }
   }
-
   follow();
   schedule_scan(cx);
   cx.notify();

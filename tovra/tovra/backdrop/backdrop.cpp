@@ -25,21 +25,22 @@ bool is_dark(const QWidget* widget) { return widget->palette().color(QPalette::W
 
 class Surface final : public QWidget {
  public:
-  Surface(QWidget* window, Edge edge, double radius) : QWidget(window), edge_(edge), radius_(radius) {
+  Surface(QWidget* window, Edge edge, double radius)
+      : QWidget(window), own_(x11::own_windows_of(window)), edge_(edge), radius_(radius) {
     setObjectName(QStringLiteral("tovra_backdrop"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     window->installEventFilter(this);
-    watch_ = x11::watch_compositing([this] {
+    watch_ = x11::watch_compositing(own_, [this] {
       follow();
       update();
     });
     follow();
   }
-  ~Surface() override { x11::unwatch_compositing(watch_); }
+  ~Surface() override { x11::unwatch_compositing(own_, watch_); }
 
   // Whether the window's alpha shows: it has an alpha channel and a compositor runs.
   bool see_through() const {
-    return parentWidget()->testAttribute(Qt::WA_TranslucentBackground) && x11::compositing_now().active;
+    return parentWidget()->testAttribute(Qt::WA_TranslucentBackground) && x11::compositing_now(own_).active;
   }
 
   void follow() {
@@ -70,7 +71,7 @@ class Surface final : public QWidget {
     QColor fill = QColor::fromRgb(dark ? dark_material : light_material);
     // Without a compositor the server shows an alpha-channel window's colour values as
     // they are, which for translucent pixels is the colour times its alpha: paint opaque.
-    fill.setAlpha(see_through() ? material_alpha(true, x11::compositing_now().blur_offered) : opaque_alpha);
+    fill.setAlpha(see_through() ? material_alpha(true, x11::compositing_now(own_).blur_offered) : opaque_alpha);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
     painter.fillPath(path, fill);
@@ -79,6 +80,7 @@ class Surface final : public QWidget {
   }
 
  private:
+  x11::OwnWindows own_;
   Edge edge_;
   double radius_;
   std::uint64_t watch_ = 0;
@@ -110,7 +112,9 @@ bool install(QWidget* window, Edge edge, double radius) {
   }
   auto* surface = new Surface(window, edge, radius);
   surface->show();
-  if (window->testAttribute(Qt::WA_TranslucentBackground)) x11::request_blur_behind(window->windowHandle());
+  if (window->testAttribute(Qt::WA_TranslucentBackground)) {
+    x11::request_blur_behind(x11::own_windows_of(window), window->windowHandle());
+  }
   return true;
 }
 

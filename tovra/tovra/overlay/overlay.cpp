@@ -34,7 +34,7 @@ void show_without_activating(QWidget* window) {
   window->setProperty(hidden_by_alpha, false);
   if (!window->isVisible()) window->show();
   window->raise();
-  x11::raise(window->windowHandle());
+  x11::raise(x11::own_windows_of(window), window->windowHandle());
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ bool raise_to_pop_up_level(QWidget* window) {
   }
   window->setProperty(pop_up_level, true);
   window->raise();
-  x11::raise(window->windowHandle());
+  x11::raise(x11::own_windows_of(window), window->windowHandle());
   return true;
 }
 
@@ -78,7 +78,7 @@ bool stack_below_pop_ups(QWidget* window) {
     if (other == window || !usable(other) || !other->isVisible() || !other->property(pop_up_level).toBool()) continue;
     if (other->windowHandle()) pop_ups.push_back(other->windowHandle());
   }
-  if (!x11::stack_below(window->windowHandle(), pop_ups)) window->raise();
+  if (!x11::stack_below(x11::own_windows_of(window), window->windowHandle(), pop_ups)) window->raise();
   return true;
 }
 
@@ -112,7 +112,7 @@ bool set_alpha(QWidget* window, double alpha) {
   if (!usable(window)) return false;
   alpha = std::clamp(alpha, 0.0, 1.0);
   window->setWindowOpacity(alpha);
-  if (x11::available() && !x11::compositing()) {
+  if (x11::available() && !x11::compositing(x11::own_windows_of(window))) {
     if (alpha <= 0.0 && window->isVisible()) {
       window->hide();
       window->setProperty(hidden_by_alpha, true);

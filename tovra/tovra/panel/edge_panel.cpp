@@ -11,6 +11,7 @@
 #include "tovra/menus/menus.h"
 #include "tovra/motion/glide.h"
 #include "tovra/overlay/overlay.h"
+#include "tovra/paint/paint.h"
 #include "tovra/permission/permission_view.h"
 #include "tovra/rows/rows.h"
 #include "tovra/sections/sections.h"
@@ -44,11 +45,6 @@ std::string space_key(const tovra_core::platform::Space& space) { return "space:
 SlideTimes slide_times(const Model& model) {
   const auto table = motion::motion_of(model);
   return SlideTimes{table.slide_out, table.slide_in};
-}
-
-theme::Brightness brightness_of(const QWidget* widget) {
-  return widget->palette().color(QPalette::Window).lightness() < 128 ? theme::Brightness::Dark
-                                                                     : theme::Brightness::Light;
 }
 
 std::vector<TileItem> panel_items(const Model& model, std::uint32_t display_id, const theme::Design& design,
@@ -203,7 +199,7 @@ void EdgePanel::rebuild() {
   geometry_.icon_side = icon_side(layout);
   place_viewport();
 
-  const auto design = theme::Design::of(app, brightness_of(this), model_.appearance);
+  const auto design = theme::Design::of(app, paint::brightness_of(this), model_.appearance);
   const bool granted = app.read(model_.permissions, [](const Permissions& p) { return p.accessibility_granted; });
   if (!granted) {
     show_permission_view(design);
@@ -299,7 +295,7 @@ bool EdgePanel::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Enter:
         // Windows raised since the panel opened (other "always on top" ones) go below it
         // again while the user works with it.
-        x11::raise(host_->windowHandle());
+        x11::raise(model_.own_windows, host_->windowHandle());
         model_.app->post([state = state_.get(), alive = alive_] {
           if (*alive) state->pointer_entered();
         });
@@ -320,7 +316,7 @@ void EdgePanel::set_frame(const Frame& rect, std::optional<Duration> animation) 
   const QRect target(qRound(rect.x), qRound(rect.y), qRound(rect.width), qRound(rect.height));
   // The window keeps its own stacking (see WindowAttributes::above_full_screen): every
   // change of shape puts it back on top of what was raised since.
-  x11::raise(host_->windowHandle());
+  x11::raise(model_.own_windows, host_->windowHandle());
   motion::glide(host_, target, animation.value_or(Duration::zero()), motion::motion_of(model_).glide);
 }
 

@@ -27,9 +27,6 @@ std::vector<TileItem> panel_items(const Model& model, std::uint32_t display_id, 
 // The motion of the reveal for the Appearance entity's reduce-motion flag.
 SlideTimes slide_times(const Model& model);
 
-// The brightness of a widget's palette.
-theme::Brightness brightness_of(const QWidget* widget);
-
 class EdgePanel final : public QWidget, private PanelWindow {
  public:
   // Fills `host` (the panel window) and starts following the entities. Going while

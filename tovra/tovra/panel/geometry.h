@@ -1,6 +1,7 @@
 #pragma once
 // Where a panel window sits and how wide it is: pure calculations over a screen's
 // visible frame. All values are points in the global top-left space.
+#include "tovra/rows/look.h"
 #include "tovra_core/platform/geometry.h"
 #include "tovra_core/settings/choices.h"
 
@@ -31,13 +32,10 @@ struct Layout {
   friend bool operator==(const Layout&, const Layout&) = default;
 };
 
-// The width the panel window has now and the side of each row on which the icon stands;
-// the rows read it.
-struct PanelGeometry {
-  double visible_width = open_width;
-  Side icon_side = Side::Right;
-  friend bool operator==(const PanelGeometry&, const PanelGeometry&) = default;
-};
+// The width the panel window has now and the side of each row on which the icon stands
+// (the rows read it).
+using rows::PanelGeometry;
+static_assert(open_width == rows::tile_width, "the open panel is as wide as a row");
 
 // `Left` when side and reveal have equal values (Left with Unfold, Right with Slide),
 // `Right` otherwise.

@@ -13,6 +13,7 @@
 
 #include "tovra/icon_font.h"
 #include "tovra/motion/glide.h"
+#include "tovra/paint/paint.h"
 #include "tovra/theme/text_style.h"
 
 namespace tovra::panel {
@@ -26,8 +27,6 @@ namespace {
 std::chrono::milliseconds ms(tovra_core::runtime::Duration d) {
   return std::chrono::round<std::chrono::milliseconds>(d);
 }
-
-QColor to_qcolor(const theme::Argb& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
 
 QRectF to_rect(const rows::Box& b) { return QRectF(b.x, b.y, b.width, b.height); }
 
@@ -155,12 +154,12 @@ void TileWidget::apply(bool animate) {
       fade->set(target);
     }
   };
-  move(background_, to_qcolor(tile_.background.color), tile_.background.duration, tile_.curve);
-  move(ring_, to_qcolor(tile_.icon.ring), tile_.icon.ring_duration, tile_.curve);
+  move(background_, paint::qcolor(tile_.background.color), tile_.background.duration, tile_.curve);
+  move(ring_, paint::qcolor(tile_.icon.ring), tile_.icon.ring_duration, tile_.curve);
   move(opacity_, tile_.icon.opacity, tile_.icon.dim_duration, tile_.curve);
   if (tile_.icon.marker) {
     const auto& m = *tile_.icon.marker;
-    const MarkerColors colors{to_qcolor(m.fill), to_qcolor(m.border), to_qcolor(m.text_color)};
+    const MarkerColors colors{paint::qcolor(m.fill), paint::qcolor(m.border), paint::qcolor(m.text_color)};
     if (animate && built_) {
       marker_->animate(QVariant::fromValue(colors), ms(m.duration), motion::easing(m.curve));
     } else {
@@ -206,30 +205,36 @@ void TileWidget::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
+  paint_pill(p);
+  paint_label(p);
+  paint_icon(p);
+  paint_badge(p);
+}
 
-  // The pill.
+void TileWidget::paint_pill(QPainter& p) const {
   const auto insets = rows::pill_insets(geometry_ ? std::optional<PanelGeometry>(*geometry_) : std::nullopt);
   const QRectF pill = QRectF(0, 0, rows::tile_width, tile_.height)
                           .adjusted(insets.left, insets.top, -insets.right, -insets.bottom);
-  if (pill.width() > 0) {
-    QPainterPath path;
-    path.addRoundedRect(pill, rows::pill_radius, rows::pill_radius);
-    p.fillPath(path, background_->value().value<QColor>());
-  }
+  if (pill.width() <= 0) return;
+  QPainterPath path;
+  path.addRoundedRect(pill, rows::pill_radius, rows::pill_radius);
+  p.fillPath(path, background_->value().value<QColor>());
+}
 
-  // The label, towards the icon.
-  if (!tile_.label.empty()) {
-    const QRectF box = to_rect(rows::label_box(tile_.icon_side));
-    const QFont font = font_of(tile_.label_style);
-    p.setFont(font);
-    p.setPen(to_qcolor(tile_.label_style.color));
-    const QString text = QFontMetrics(font).elidedText(QString::fromStdString(tile_.label), Qt::ElideRight,
-                                                       static_cast<int>(box.width()));
-    const Qt::Alignment side = tile_.icon_side == Side::Right ? Qt::AlignRight : Qt::AlignLeft;
-    p.drawText(box, side | Qt::AlignVCenter | Qt::TextSingleLine, text);
-  }
+void TileWidget::paint_label(QPainter& p) const {
+  if (tile_.label.empty()) return;
+  const QRectF box = to_rect(rows::label_box(tile_.icon_side));
+  const QFont font = font_of(tile_.label_style);
+  p.setFont(font);
+  p.setPen(paint::qcolor(tile_.label_style.color));
+  const QString text = QFontMetrics(font).elidedText(QString::fromStdString(tile_.label), Qt::ElideRight,
+                                                     static_cast<int>(box.width()));
+  // Towards the icon.
+  const Qt::Alignment side = tile_.icon_side == Side::Right ? Qt::AlignRight : Qt::AlignLeft;
+  p.drawText(box, side | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
 
-  // The icon tile: image or glyph or marker, the ring, at the icon opacity.
+void TileWidget::paint_icon(QPainter& p) const {
   const QRectF icon = to_rect(rows::icon_box(tile_.icon_side));
   const QRectF slot = to_rect(rows::icon_slot_box(tile_.icon_side));
   p.save();
@@ -240,73 +245,78 @@ void TileWidget::paintEvent(QPaintEvent*) {
   }
   if (tile_.icon.glyph) {
     p.setFont(font_of(tile_.icon.glyph->style));
-    p.setPen(to_qcolor(tile_.icon.glyph->style.color));
+    p.setPen(paint::qcolor(tile_.icon.glyph->style.color));
     const char32_t code = tile_.icon.glyph->code_point;
     p.drawText(slot, Qt::AlignCenter, QString::fromUcs4(&code, 1));
   }
-  if (tile_.icon.marker) {
-    const auto& m = *tile_.icon.marker;
-    const QRectF box(slot.center().x() - rows::marker_side / 2, slot.center().y() - rows::marker_side / 2,
-                     rows::marker_side, rows::marker_side);
-    QPainterPath path;
-    const double half = rows::marker_border / 2;
-    path.addRoundedRect(box.adjusted(half, half, -half, -half), rows::marker_radius, rows::marker_radius);
-    const auto colors = marker_->value().value<MarkerColors>();
-    p.fillPath(path, colors.fill);
-    p.setPen(QPen(colors.border, rows::marker_border));
-    p.drawPath(path);
-    theme::TextStyle style = tile_.label_style;
-    style.family = theme::system_text_family;
-    style.size = rows::marker_text_size;
-    style.weight = rows::marker_text_weight;
-    p.setFont(font_of(style));
-    p.setPen(colors.text);
-    p.drawText(box, Qt::AlignCenter, QString::fromStdString(m.label));
-  }
-  const QColor ring = ring_->value().value<QColor>();
-  if (ring.alpha() > 0) {
-    const double half = rows::ring_width / 2;
-    QPainterPath path;
-    path.addRoundedRect(icon.adjusted(half, half, -half, -half), rows::ring_radius, rows::ring_radius);
-    p.setPen(QPen(ring, rows::ring_width));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-  }
+  if (tile_.icon.marker) paint_marker(p, slot);
+  paint_ring(p, icon);
   p.restore();
+}
 
-  // The badge, over the icon's outer top corner.
-  if (tile_.icon.badge) {
-    const auto& badge = *tile_.icon.badge;
-    if (badge.kind == rows::Badge::Kind::Counter) {
-      theme::TextStyle style{theme::system_text_family, rows::badge_text_weight, tile_.icon.badge_text,
-                             rows::badge_text_size};
-      const QFont font = font_of(style);
-      const QString text = QString::fromStdString(badge.text);
-      const double advance = QFontMetricsF(font).horizontalAdvance(text);
-      const double width = rows::counter_width(advance);
-      const QRectF box = to_rect(rows::badge_box(tile_.icon_side, width, rows::badge_height));
-      QPainterPath path;
-      path.addRoundedRect(box, rows::badge_radius, rows::badge_radius);
-      p.fillPath(path, to_qcolor(tile_.icon.badge_fill));
-      // A text wider than the capsule leaves room for ("99+" in a wide font) is
-      // narrowed to fit, keeping one point clear at each end.
-      const double room = width - 2;
-      const double squeeze = advance > room ? room / advance : 1.0;
-      p.save();
-      p.translate(box.center());
-      p.scale(squeeze, 1.0);
-      p.setFont(font);
-      p.setPen(to_qcolor(tile_.icon.badge_text));
-      const QRectF text_box(-advance / 2 - 1, -box.height() / 2, advance + 2, box.height());
-      p.drawText(text_box, Qt::AlignCenter, text);
-      p.restore();
-    } else {
-      const QRectF box = to_rect(rows::badge_box(tile_.icon_side, rows::dot_side, rows::dot_side));
-      QPainterPath path;
-      path.addRoundedRect(box, rows::dot_radius, rows::dot_radius);
-      p.fillPath(path, to_qcolor(tile_.icon.badge_fill));
-    }
+void TileWidget::paint_marker(QPainter& p, const QRectF& slot) const {
+  const auto& m = *tile_.icon.marker;
+  const QRectF box(slot.center().x() - rows::marker_side / 2, slot.center().y() - rows::marker_side / 2,
+                   rows::marker_side, rows::marker_side);
+  QPainterPath path;
+  const double half = rows::marker_border / 2;
+  path.addRoundedRect(box.adjusted(half, half, -half, -half), rows::marker_radius, rows::marker_radius);
+  const auto colors = marker_->value().value<MarkerColors>();
+  p.fillPath(path, colors.fill);
+  p.setPen(QPen(colors.border, rows::marker_border));
+  p.drawPath(path);
+  theme::TextStyle style = tile_.label_style;
+  style.family = theme::system_text_family;
+  style.size = rows::marker_text_size;
+  style.weight = rows::marker_text_weight;
+  p.setFont(font_of(style));
+  p.setPen(colors.text);
+  p.drawText(box, Qt::AlignCenter, QString::fromStdString(m.label));
+}
+
+void TileWidget::paint_ring(QPainter& p, const QRectF& icon) const {
+  const QColor ring = ring_->value().value<QColor>();
+  if (ring.alpha() <= 0) return;
+  const double half = rows::ring_width / 2;
+  QPainterPath path;
+  path.addRoundedRect(icon.adjusted(half, half, -half, -half), rows::ring_radius, rows::ring_radius);
+  p.setPen(QPen(ring, rows::ring_width));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+}
+
+void TileWidget::paint_badge(QPainter& p) const {
+  if (!tile_.icon.badge) return;
+  const auto& badge = *tile_.icon.badge;
+  if (badge.kind != rows::Badge::Kind::Counter) {
+    const QRectF box = to_rect(rows::badge_box(tile_.icon_side, rows::dot_side, rows::dot_side));
+    QPainterPath path;
+    path.addRoundedRect(box, rows::dot_radius, rows::dot_radius);
+    p.fillPath(path, paint::qcolor(tile_.icon.badge_fill));
+    return;
   }
+  theme::TextStyle style{theme::system_text_family, rows::badge_text_weight, tile_.icon.badge_text,
+                         rows::badge_text_size};
+  const QFont font = font_of(style);
+  const QString text = QString::fromStdString(badge.text);
+  const double advance = QFontMetricsF(font).horizontalAdvance(text);
+  const double width = rows::counter_width(advance);
+  const QRectF box = to_rect(rows::badge_box(tile_.icon_side, width, rows::badge_height));
+  QPainterPath path;
+  path.addRoundedRect(box, rows::badge_radius, rows::badge_radius);
+  p.fillPath(path, paint::qcolor(tile_.icon.badge_fill));
+  // A text wider than the capsule leaves room for ("99+" in a wide font) is narrowed to
+  // fit, keeping one point clear at each end.
+  const double room = width - 2;
+  const double squeeze = advance > room ? room / advance : 1.0;
+  p.save();
+  p.translate(box.center());
+  p.scale(squeeze, 1.0);
+  p.setFont(font);
+  p.setPen(paint::qcolor(tile_.icon.badge_text));
+  const QRectF text_box(-advance / 2 - 1, -box.height() / 2, advance + 2, box.height());
+  p.drawText(text_box, Qt::AlignCenter, text);
+  p.restore();
 }
 
 }  // namespace tovra::panel

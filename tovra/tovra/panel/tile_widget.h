@@ -14,6 +14,8 @@
 #include "tovra/panel/geometry.h"
 #include "tovra/rows/tile.h"
 
+class QPainter;
+
 namespace tovra::panel {
 
 // One tile of the panel as its builder hands it over.
@@ -87,6 +89,16 @@ class TileWidget final : public QWidget {
  private:
   void set_state(rows::VisualState state);
   void apply(bool animate);
+
+  // The layers of a paint, bottom first: the pill, the label, the icon (image, glyph or
+  // Space marker, then the focus ring, at the icon's opacity) and the badge over the
+  // icon's outer top corner.
+  void paint_pill(QPainter& p) const;
+  void paint_label(QPainter& p) const;
+  void paint_icon(QPainter& p) const;
+  void paint_marker(QPainter& p, const QRectF& slot) const;
+  void paint_ring(QPainter& p, const QRectF& icon) const;
+  void paint_badge(QPainter& p) const;
 
   const PanelGeometry* geometry_;
   TileItem item_;

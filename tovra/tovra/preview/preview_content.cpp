@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "tovra/motion/glide.h"
+#include "tovra/paint/paint.h"
 #include "tovra/theme/design.h"
 #include "tovra/words/translation.h"
 #include "tovra_core/previews/previews.h"
@@ -23,13 +24,6 @@ using tovra_core::previews::Previews;
 namespace {
 
 constexpr std::size_t bytes_per_pixel = 4;
-
-QColor to_qcolor(const theme::Argb& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
-
-theme::Brightness brightness_of(const QWidget* widget) {
-  return widget->palette().color(QPalette::Window).lightness() < 128 ? theme::Brightness::Dark
-                                                                     : theme::Brightness::Light;
-}
 
 // The image cleanup hands the picture back: the last holder releases its memory.
 void release_picture(void* holder) { delete static_cast<std::shared_ptr<const Picture>*>(holder); }
@@ -155,7 +149,7 @@ void PreviewContent::rebuild() {
 
 void PreviewContent::draw(QPainter& painter, QSize size) const {
   if (!drawn_) return;
-  const auto design = theme::Design::of(*model_.app, brightness_of(this), model_.appearance);
+  const auto design = theme::Design::of(*model_.app, paint::brightness_of(this), model_.appearance);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF outer(QPointF(0, 0), QSizeF(size));
   const QRectF inner = outer.adjusted(border_width, border_width, -border_width, -border_width);
@@ -201,7 +195,7 @@ void PreviewContent::draw(QPainter& painter, QSize size) const {
   painter.restore();
 
   painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(to_qcolor(design.palette.accent), border_width);
+  QPen pen(paint::qcolor(design.palette.accent), border_width);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
   const double half = border_width / 2;

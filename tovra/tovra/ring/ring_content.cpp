@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "tovra/panel/edge_panel.h"
+#include "tovra/paint/paint.h"
 #include "tovra/theme/design.h"
 #include "tovra/x11/window_hints.h"
 
@@ -40,7 +40,7 @@ RingContent::RingContent(Model model, QWidget* parent) : QWidget(parent), model_
   if (parent) {
     setGeometry(parent->rect());
     // Without a compositor the window cannot be translucent: cut it to the disc.
-    if (!x11::compositing()) {
+    if (!x11::compositing(model_.own_windows)) {
       const QRectF box = ring_box(parent->rect());
       const double r = disc_radius_points * box.width() / ring_box_side;
       parent->setMask(QRegion(QRectF(box.center() - QPointF(r, r), QSizeF(2 * r, 2 * r)).toAlignedRect(), QRegion::Ellipse));
@@ -56,7 +56,7 @@ void RingContent::rebuild() {
   if (parentWidget() && geometry() != parentWidget()->rect()) setGeometry(parentWidget()->rect());
   std::optional<RingPainter> next;
   if (model_.grab) {
-    const auto design = theme::Design::of(*model_.app, panel::brightness_of(this), model_.appearance);
+    const auto design = theme::Design::of(*model_.app, paint::brightness_of(this), model_.appearance);
     next = model_.app->read(model_.grab, [&](const Grab& g) {
       return ring_painter_of(g, design.palette.accent, design.palette.on_accent);
     });

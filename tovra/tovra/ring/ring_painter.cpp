@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "tovra/paint/paint.h"
+
 namespace tovra::ring {
 namespace {
 
@@ -37,11 +39,6 @@ constexpr theme::Argb spoke_color = theme::Argb::of(26, 255, 255, 255);
 constexpr theme::Argb rim_color = theme::Argb::of(64, 255, 255, 255);
 constexpr theme::Argb dot_color = theme::Argb::of(128, 255, 255, 255);
 constexpr theme::Argb icon_color = theme::Argb::of(230, 255, 255, 255);
-
-QColor qcolor(const theme::Argb& c) {
-  return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue),
-                          static_cast<float>(c.alpha));
-}
 
 // The angle of a direction's centre line, clockwise from the x axis (y grows downwards,
 // so index 0 points up).
@@ -92,11 +89,11 @@ void RingPainter::paint(QPainter& painter, const QRectF& box) const {
   const QPointF c(0, 0);
 
   painter.setPen(Qt::NoPen);
-  painter.setBrush(qcolor(disc_color));
+  painter.setBrush(paint::qcolor(disc_color));
   painter.drawEllipse(c, disc_radius, disc_radius);
 
   if (selected) {
-    painter.setBrush(qcolor(accent));
+    painter.setBrush(paint::qcolor(accent));
     painter.drawPolygon(sector_outline(*selected));
   }
 
@@ -107,20 +104,20 @@ void RingPainter::paint(QPainter& painter, const QRectF& box) const {
     spokes.lineTo(polar(sector_outer, angle));
   }
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(qcolor(spoke_color), spoke_width));
+  painter.setPen(QPen(paint::qcolor(spoke_color), spoke_width));
   painter.drawPath(spokes);
 
-  painter.setPen(QPen(qcolor(rim_color), rim_width));
+  painter.setPen(QPen(paint::qcolor(rim_color), rim_width));
   painter.drawEllipse(c, rim_radius, rim_radius);
 
   painter.setPen(Qt::NoPen);
-  painter.setBrush(qcolor(dot_color));
+  painter.setBrush(paint::qcolor(dot_color));
   painter.drawEllipse(c, dot_radius, dot_radius);
 
   for (Direction direction : tovra_core::zone::all_directions) {
     const auto& zone = ring_zones[tovra_core::zone::direction::index(direction)];
     if (!zone) continue;
-    const QColor color = qcolor(selected == direction ? on_accent : icon_color);
+    const QColor color = paint::qcolor(selected == direction ? on_accent : icon_color);
     const QPointF origin = icon_origin(direction);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(color, icon_stroke));

@@ -42,33 +42,33 @@ theme::Argb ring_color(const Look& look, const theme::Design& design) {
   return look.is_focused ? design.palette.accent : transparent;
 }
 
-Insets pill_insets(const std::optional<panel::PanelGeometry>& geometry) {
-  const panel::PanelGeometry g = geometry.value_or(panel::PanelGeometry{panel::open_width, panel::Side::Right});
-  const double far = std::max(panel::open_width + pill_inset - g.visible_width, pill_inset);
-  if (g.icon_side == panel::Side::Right) return {far, pill_inset, pill_inset, pill_inset};
+Insets pill_insets(const std::optional<PanelGeometry>& geometry) {
+  const PanelGeometry g = geometry.value_or(PanelGeometry{tile_width, Side::Right});
+  const double far = std::max(tile_width + pill_inset - g.visible_width, pill_inset);
+  if (g.icon_side == Side::Right) return {far, pill_inset, pill_inset, pill_inset};
   return {pill_inset, pill_inset, far, pill_inset};
 }
 
-Box icon_slot_box(panel::Side icon_side) {
-  return {icon_side == panel::Side::Right ? tile_width - icon_slot : 0, 0, icon_slot, tile_height};
+Box icon_slot_box(Side icon_side) {
+  return {icon_side == Side::Right ? tile_width - icon_slot : 0, 0, icon_slot, tile_height};
 }
 
-Box icon_box(panel::Side icon_side) {
+Box icon_box(Side icon_side) {
   const Box slot = icon_slot_box(icon_side);
   return {slot.x + (icon_slot - icon_size) / 2, (tile_height - icon_size) / 2, icon_size, icon_size};
 }
 
-Box label_box(panel::Side icon_side) {
+Box label_box(Side icon_side) {
   const double width = tile_width - icon_slot - label_gap_icon - label_gap_edge;
-  if (icon_side == panel::Side::Right) return {label_gap_edge, 0, width, tile_height};
+  if (icon_side == Side::Right) return {label_gap_edge, 0, width, tile_height};
   return {icon_slot + label_gap_icon, 0, width, tile_height};
 }
 
-Box badge_box(panel::Side icon_side, double badge_width, double badge_height) {
+Box badge_box(Side icon_side, double badge_width, double badge_height) {
   const Box icon = icon_box(icon_side);
   const Box slot = icon_slot_box(icon_side);
   const double top = icon.y - 2;
-  const double outer = icon_side == panel::Side::Right ? icon.x + icon.width + 1 - badge_width : icon.x - 1;
+  const double outer = icon_side == Side::Right ? icon.x + icon.width + 1 - badge_width : icon.x - 1;
   const double x = std::clamp(outer, slot.x, std::max(slot.x, slot.x + slot.width - badge_width));
   return {x, top, badge_width, badge_height};
 }

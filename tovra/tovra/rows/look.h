@@ -4,12 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "tovra/panel/geometry.h"
 #include "tovra/theme/design.h"
 #include "tovra_core/desktop/app_entry.h"
+#include "tovra_core/platform/geometry.h"
 #include "tovra_core/runtime/clock.h"
 
 namespace tovra::rows {
+
+using tovra_core::platform::Side;
 
 // What the tile of a row needs.
 struct Look {
@@ -47,6 +49,14 @@ inline constexpr double ring_radius = 6;
 inline constexpr double dimmed_opacity = 0.45;
 inline constexpr double label_size = 13;
 
+// What a row reads of the panel: the width the panel window has now and the side of the
+// row on which the icon stands.
+struct PanelGeometry {
+  double visible_width = tile_width;  // open
+  Side icon_side = Side::Right;
+  friend bool operator==(const PanelGeometry&, const PanelGeometry&) = default;
+};
+
 // The background of a row tile by state: transparent / hover / pressed, or focused /
 // focused_hover for the focused window; over hover_off, hover_on and pressed.
 Transition row_background(bool is_focused, VisualState state, const theme::Design& design);
@@ -75,7 +85,7 @@ struct Insets {
   double left = 0, top = 0, right = 0, bottom = 0;
   friend bool operator==(const Insets&, const Insets&) = default;
 };
-Insets pill_insets(const std::optional<panel::PanelGeometry>& geometry);
+Insets pill_insets(const std::optional<PanelGeometry>& geometry);
 
 // Rectangles inside a 250 × 28 tile, as (x, y, width, height).
 struct Box {
@@ -83,15 +93,15 @@ struct Box {
   friend bool operator==(const Box&, const Box&) = default;
 };
 // The 28-point icon slot at the icon side.
-Box icon_slot_box(panel::Side icon_side);
+Box icon_slot_box(Side icon_side);
 // The 24 × 24 icon centred in its slot.
-Box icon_box(panel::Side icon_side);
+Box icon_box(Side icon_side);
 // The label between the gaps.
-Box label_box(panel::Side icon_side);
+Box label_box(Side icon_side);
 // The badge of the given width (14 high), 2 points above the icon's top edge and 1
 // point beyond its outer side edge, moved inwards as far as needed to stay inside the
 // icon slot, so that a closed panel, which shows only the slot, shows it whole.
-Box badge_box(panel::Side icon_side, double badge_width, double badge_height);
+Box badge_box(Side icon_side, double badge_width, double badge_height);
 // A counter's width for its text's width: the text plus the padding on both sides, at
 // least as wide as the badge is high, and at most as wide as the icon slot.
 double counter_width(double text_width);

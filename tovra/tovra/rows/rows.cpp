@@ -57,7 +57,7 @@ PanelRow Rows::application(const AppEntry& entry) const {
   return row;
 }
 
-Tile template_tile(const Look& look, const theme::Design& design, VisualState state, panel::Side icon_side) {
+Tile template_tile(const Look& look, const theme::Design& design, VisualState state, Side icon_side) {
   Tile tile;
   tile.label = look.label;
   tile.label_style = design.palette.text(label_weight, label_color(look, design), label_size);

@@ -24,7 +24,7 @@ struct PanelRow {
   std::function<void(bool inside)> hover;    // empty: no hover action
   bool is_focused = false;
   bool dimmed = false;
-  panel::Side icon_side = panel::Side::Right;
+  Side icon_side = Side::Right;
 
   Look look() const { return Look{badge, label, icon, is_focused, dimmed}; }
 };
@@ -34,7 +34,7 @@ struct Rows {
   theme::Design design;
   Model model;
   double scale = 1;
-  panel::Side icon_side = panel::Side::Right;
+  Side icon_side = Side::Right;
 
   // The row of a window: its title (the application's name when empty); focused when
   // the application is active and this is its focused window; dimmed when minimized or
@@ -50,6 +50,6 @@ struct Rows {
 };
 
 // The tile of a row in a visual state.
-Tile template_tile(const Look& look, const theme::Design& design, VisualState state, panel::Side icon_side);
+Tile template_tile(const Look& look, const theme::Design& design, VisualState state, Side icon_side);
 
 }  // namespace tovra::rows

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "tovra/panel/geometry.h"
+#include "tovra_core/platform/geometry.h"
 #include "tovra/rows/badge.h"
 #include "tovra/rows/look.h"
 #include "tovra/theme/text_style.h"
@@ -66,7 +66,7 @@ struct Tile {
   Transition background;
   Curve curve = Curve::EaseOutCubic;
   double height = tile_height;
-  panel::Side icon_side = panel::Side::Right;
+  tovra_core::platform::Side icon_side = tovra_core::platform::Side::Right;
   friend bool operator==(const Tile&, const Tile&) = default;
 };
 

@@ -4,7 +4,7 @@
 
 namespace tovra::sections {
 
-rows::Tile header(const theme::Design& design, rows::VisualState state, panel::Side icon_side) {
+rows::Tile header(const theme::Design& design, rows::VisualState state, tovra_core::platform::Side icon_side) {
   rows::Tile tile;
   tile.icon_side = icon_side;
   tile.background = rows::plain_background(state, design);
@@ -40,7 +40,7 @@ rows::MarkerLook marker(const std::string& label, bool showing, const theme::Des
 }
 
 rows::Tile marker_tile(const rows::MarkerLook& look, const theme::Design& design, rows::VisualState state,
-                       panel::Side icon_side) {
+                       tovra_core::platform::Side icon_side) {
   rows::Tile tile;
   tile.icon_side = icon_side;
   tile.background = rows::plain_background(state, design);

@@ -17,7 +17,7 @@ inline constexpr double glyph_size = 12;
 
 // The header tile in a visual state: no label, the "more" glyph at 12 points in
 // secondary_label, the plain backgrounds.
-rows::Tile header(const theme::Design& design, rows::VisualState state, panel::Side icon_side);
+rows::Tile header(const theme::Design& design, rows::VisualState state, tovra_core::platform::Side icon_side);
 
 // The marker's label of a desktop: "F" for a full-screen desktop, else its number
 // counted from 1, else a middle dot.
@@ -29,6 +29,6 @@ rows::MarkerLook marker(const std::string& label, bool showing, const theme::Des
 
 // The marker tile in a visual state: no label, the marker as icon, plain backgrounds.
 rows::Tile marker_tile(const rows::MarkerLook& look, const theme::Design& design, rows::VisualState state,
-                       panel::Side icon_side);
+                       tovra_core::platform::Side icon_side);
 
 }  // namespace tovra::sections

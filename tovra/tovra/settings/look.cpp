@@ -6,19 +6,6 @@
 
 namespace tovra::settings {
 
-QColor qcolor(const theme::Argb& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
-
-QString css(const QColor& c) {
-  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
-}
-
-QFont text_font(double size, int weight) {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  font.setPixelSize(static_cast<int>(size + 0.5));
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  return font;
-}
-
 QFont icon_font(double size) {
   QFont font(QString::fromUtf8(icon_font::family));
   font.setPixelSize(static_cast<int>(size + 0.5));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <string_view>
 
+#include "tovra/paint/paint.h"
 #include "tovra/theme/design.h"
 
 namespace tovra::settings {
@@ -26,11 +27,10 @@ inline const AccentRamp& accent_ramp() {
   return ramp;
 }
 
-QColor qcolor(const theme::Argb& c);
-QString css(const QColor& c);
+using paint::css;
+using paint::qcolor;
+using paint::text_font;
 
-// The system text font at a size in points and a numeric weight.
-QFont text_font(double size, int weight);
 // A glyph of the icon font at a size in points.
 QFont icon_font(double size);
 // The glyph named in the icon font's name map ("Settings20Regular") as text, or

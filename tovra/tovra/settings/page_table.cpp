@@ -11,12 +11,12 @@ const PageInfo& page_info(std::string_view id) {
   return pages[0];
 }
 
-preview::Demo demo_of_page(std::string_view id) {
-  if (id == "move") return preview::Demo::move();
-  if (id == "ring") return preview::Demo::ring(Direction::Up);
-  if (id == "resize") return preview::Demo::resize();
-  if (id == "previews") return preview::Demo::preview();
-  return preview::Demo::panel();
+illustration::Demo demo_of_page(std::string_view id) {
+  if (id == "move") return illustration::Demo::move();
+  if (id == "ring") return illustration::Demo::ring(Direction::Up);
+  if (id == "resize") return illustration::Demo::resize();
+  if (id == "previews") return illustration::Demo::preview();
+  return illustration::Demo::panel();
 }
 
 std::string_view direction_label(Direction direction) {

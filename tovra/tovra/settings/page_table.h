@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "tovra/settings/preview/demo.h"
+#include "tovra/settings/illustration/demo.h"
 
 namespace tovra::settings {
 
@@ -48,7 +48,7 @@ const PageInfo& page_info(std::string_view id);
 
 // The illustration a page plays when chosen: the move, ring (up), resize and preview
 // demos on their pages, the panel demo everywhere else.
-preview::Demo demo_of_page(std::string_view id);
+illustration::Demo demo_of_page(std::string_view id);
 
 // The label of a ring direction: "Up", "Up-right", ...
 std::string_view direction_label(tovra_core::zone::Direction direction);

@@ -16,7 +16,7 @@
 #include "tovra/settings/page_table.h"
 #include "tovra/settings/settings_pages.h"
 #include "tovra/settings/toggle_switch.h"
-#include "tovra/settings/preview/zone_icon.h"
+#include "tovra/settings/illustration/zone_icon.h"
 #include "tovra/words/model_texts.h"
 #include "tovra/words/translation.h"
 #include "tovra/words/words.h"
@@ -182,7 +182,7 @@ QWidget* previews_body(SettingsPages& pages) {
         change_settings(pages,
                         [value](Settings& s, Settings::Cx& cx, Platform& p) { s.set_preview_trigger(cx, p, value); });
       });
-  using preview::Scenario;
+  using illustration::Scenario;
   auto* scenarios =
       radio_group<Scenario>("scenario",
                             {{words::local("tovra::settings", "Visible window"), Scenario::Visible},
@@ -257,7 +257,7 @@ QWidget* resize_body(SettingsPages& pages) {
 QWidget* direction_cell(SettingsPages& pages, Direction direction, std::optional<Zone> zone, bool enabled) {
   const auto& palette = palette_of(pages);
   auto* name = muted(words::local("tovra::settings", direction_label(direction).data()), palette.secondary_label);
-  auto* picture = new preview::ZoneIcon(32, 23, qcolor(palette.accent), zone);
+  auto* picture = new illustration::ZoneIcon(32, 23, qcolor(palette.accent), zone);
   picture->setObjectName(QStringLiteral("zone_icon"));
   auto* zone_name = muted(words::zone_label(zone), palette.label);
   zone_name->setObjectName(QStringLiteral("zone_label"));
@@ -487,7 +487,7 @@ QWidget* permission_row(SettingsPages& pages, Permission permission, const std::
 }
 
 QWidget* zone_icon(const Look& look, std::optional<Zone> zone) {
-  return new preview::ZoneIcon(20, 16, qcolor(look.design.palette.accent), zone);
+  return new illustration::ZoneIcon(20, 16, qcolor(look.design.palette.accent), zone);
 }
 
 bool gestures_available(const SettingsPages& pages) {

@@ -12,7 +12,7 @@
 #include "tovra/icon_font.h"
 #include "tovra/settings/page_table.h"
 #include "tovra/settings/pages.h"
-#include "tovra/settings/preview/zone_icon.h"
+#include "tovra/settings/illustration/zone_icon.h"
 #include "tovra/words/model_texts.h"
 #include "tovra/words/translation.h"
 #include "tovra/words/words.h"
@@ -161,13 +161,13 @@ void SettingsPages::select(const std::string& page) {
   if (!same) scroll_->verticalScrollBar()->setValue(0);
 }
 
-void SettingsPages::choose_demo(preview::Demo demo) {
+void SettingsPages::choose_demo(illustration::Demo demo) {
   state_.demo = demo;
   ++state_.replays;
   rebuild();
 }
 
-void SettingsPages::choose_scenario(preview::Scenario scenario) {
+void SettingsPages::choose_scenario(illustration::Scenario scenario) {
   state_.scenario = scenario;
   ++state_.replays;
   rebuild();
@@ -185,7 +185,7 @@ void SettingsPages::open_direction(Direction direction) {
   const QColor accent = qcolor(look_.design.palette.accent);
   for (const auto& zone : choices) {
     auto* action = new QAction(QString::fromStdString(words::zone_label(zone)), &menu);
-    action->setIcon(QIcon(preview::zone_icon_pixmap(20, 16, accent, zone, devicePixelRatioF())));
+    action->setIcon(QIcon(illustration::zone_icon_pixmap(20, 16, accent, zone, devicePixelRatioF())));
     action->setCheckable(true);
     action->setChecked(zone == current);
     action->setActionGroup(group);
@@ -195,7 +195,7 @@ void SettingsPages::open_direction(Direction direction) {
         model.app->update(model.settings, [&](Settings& s, Settings::Cx& cx) {
           s.set_ring_zone(cx, *model.platform, direction, zone);
         });
-        choose_demo(preview::Demo::ring(direction));
+        choose_demo(illustration::Demo::ring(direction));
       });
     });
     menu.addAction(action);
@@ -222,7 +222,7 @@ void SettingsPages::open_corner() {
         model.app->update(model.settings, [&](Settings& s, Settings::Cx& cx) {
           s.set_resize_corner(cx, *model.platform, corner);
         });
-        choose_demo(preview::Demo::resize());
+        choose_demo(illustration::Demo::resize());
       });
     });
     menu.addAction(action);
@@ -232,7 +232,19 @@ void SettingsPages::open_corner() {
 void SettingsPages::rebuild() {
   look_ = Look::of(brightness_, theme::Design::of(*model_.app, brightness_, model_.appearance));
   const PageInfo& info = page_info(state_.page);
-  const auto& palette = look_.design.palette;
+  apply_look(info);
+  set_illustration_aside(info);
+  const int scrolled = scroll_->verticalScrollBar()->value();
+  QWidget* page = build_page(info);
+  if (QWidget* old = scroll_->takeWidget()) {
+    old->hide();
+    old->deleteLater();
+  }
+  scroll_->setWidget(page);
+  scroll_->verticalScrollBar()->setValue(scrolled);
+}
+
+void SettingsPages::apply_look(const PageInfo& info) {
   setPalette(look_.qpalette());
   pane_->setPalette([&] {
     QPalette p = look_.qpalette();
@@ -245,19 +257,22 @@ void SettingsPages::rebuild() {
   }
   for (auto& menu : state_.direction_menus) menu->setPalette(look_.qpalette());
   state_.corner_menu->setPalette(look_.qpalette());
+}
 
+void SettingsPages::set_illustration_aside(const PageInfo& info) {
   // The illustration outlives a change between two pages that show it: take it out
   // before the old page goes. A page without it ends it.
-  if (preview_) {
-    preview_->hide();
-    preview_->setParent(this);
-    if (!info.illustration) {
-      preview_->deleteLater();
-      preview_ = nullptr;
-    }
+  if (!preview_) return;
+  preview_->hide();
+  preview_->setParent(this);
+  if (!info.illustration) {
+    preview_->deleteLater();
+    preview_ = nullptr;
   }
-  const int scrolled = scroll_->verticalScrollBar()->value();
+}
 
+QWidget* SettingsPages::build_page(const PageInfo& info) {
+  const auto& palette = look_.design.palette;
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("page:") + qstring(info.id));
   page->setAutoFillBackground(true);
@@ -270,38 +285,36 @@ void SettingsPages::rebuild() {
   title->setObjectName(QStringLiteral("page_title"));
   column->addWidget(settings::column(
       {title, muted(words::local("tovra::settings", info.subtitle.data()), palette.secondary_label)}, 8));
+  column->addWidget(page_content(info));
+  column->addStretch(1);
+  return page;
+}
 
+QWidget* SettingsPages::page_content(const PageInfo& info) {
   QWidget* body = page_body(*this, std::string(info.id));
   if (info.illustration) {
+    const auto& palette = look_.design.palette;
     const Settings settings = model_.app->read(model_.settings, [](const Settings& s) { return s; });
     const bool reduced = model_.app->read(model_.appearance, [](const Appearance& a) { return a.reduces_motion; });
-    const auto config = preview::Configuration::of(settings, state_.demo, state_.scenario, reduced);
+    const auto config = illustration::Configuration::of(settings, state_.demo, state_.scenario, reduced);
     // A new illustration shows its first frame and waits for a change or a replay.
-    if (!preview_) preview_ = new preview::DesktopPreview(words::of(model_.platform->family()), config, state_.replays, this);
+    if (!preview_) preview_ = new illustration::DesktopPreview(words::of(model_.platform->family()), config, state_.replays, this);
     preview_->set(config, qcolor(palette.accent), palette.secondary_label, state_.replays);
     auto* split = new AdaptiveBox(body, preview_, illustration_stack_below, content_padding, content_padding, true);
     split->setObjectName(QStringLiteral("illustration_split"));
     preview_->show();
-    column->addWidget(split);
-  } else if (info.id == "about") {
+    return split;
+  }
+  if (info.id == "about") {
     // As wide as the content allows, up to its own limit, at the left.
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(body, 1000, Qt::AlignTop);
     row->addStretch(1);
-    column->addWidget(holder);
-  } else {
-    column->addWidget(body);
+    return holder;
   }
-  column->addStretch(1);
-
-  if (QWidget* old = scroll_->takeWidget()) {
-    old->hide();
-    old->deleteLater();
-  }
-  scroll_->setWidget(page);
-  scroll_->verticalScrollBar()->setValue(scrolled);
+  return body;
 }
 
 }  // namespace tovra::settings

@@ -15,7 +15,8 @@
 
 #include "tovra/model.h"
 #include "tovra/settings/look.h"
-#include "tovra/settings/preview/desktop_preview.h"
+#include "tovra/settings/page_table.h"
+#include "tovra/settings/illustration/desktop_preview.h"
 
 class QMenu;
 class QScrollArea;
@@ -29,8 +30,8 @@ inline constexpr int about_max_width = 520;
 
 struct SettingsPagesState {
   std::string page = "general";
-  preview::Scenario scenario = preview::Scenario::Visible;
-  preview::Demo demo = preview::Demo::panel();
+  illustration::Scenario scenario = illustration::Scenario::Visible;
+  illustration::Demo demo = illustration::Demo::panel();
   std::uint64_t replays = 0;
   // Made with the state and deleted with it; in Direction order.
   std::array<std::unique_ptr<QMenu>, 8> direction_menus;
@@ -70,9 +71,9 @@ class SettingsPages final : public QWidget {
   // The navigation view's selection: the page and its demo; the replay counter stays.
   void select(const std::string& page);
   // Plays a demo from the start.
-  void choose_demo(preview::Demo demo);
+  void choose_demo(illustration::Demo demo);
   // The preview situation of the Previews page; plays it from the start.
-  void choose_scenario(preview::Scenario scenario);
+  void choose_scenario(illustration::Scenario scenario);
   // Fills a direction's menu with the ten zones and "Do nothing", the current one
   // checked.
   void open_direction(tovra_core::zone::Direction direction);
@@ -85,7 +86,7 @@ class SettingsPages final : public QWidget {
   // The page currently shown (its scrolling content) and the illustration (null on a
   // page without one).
   QWidget* content() const;
-  preview::DesktopPreview* illustration() const { return preview_; }
+  illustration::DesktopPreview* illustration() const { return preview_; }
   NavItem* nav_item(const std::string& page) const;
   QScrollArea* scroll_area() const { return scroll_; }
 
@@ -95,6 +96,13 @@ class SettingsPages final : public QWidget {
 
  private:
   void build_pane();
+  // The steps of a rebuild: the look onto the window, the pane and its menus; the
+  // illustration taken out of the old page (ended when the new page has none); the new
+  // page (title, subtitle and content) and its content below the title.
+  void apply_look(const PageInfo& info);
+  void set_illustration_aside(const PageInfo& info);
+  QWidget* build_page(const PageInfo& info);
+  QWidget* page_content(const PageInfo& info);
 
   Model model_;
   theme::Brightness brightness_;
@@ -103,7 +111,7 @@ class SettingsPages final : public QWidget {
   QWidget* pane_ = nullptr;
   std::vector<std::pair<std::string, NavItem*>> items_;
   QScrollArea* scroll_ = nullptr;
-  preview::DesktopPreview* preview_ = nullptr;
+  illustration::DesktopPreview* preview_ = nullptr;
   std::vector<tovra_core::runtime::Subscription> subscriptions_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

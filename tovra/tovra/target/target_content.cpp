@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "tovra/panel/edge_panel.h"
+#include "tovra/paint/paint.h"
 #include "tovra/theme/design.h"
 #include "tovra/x11/window_hints.h"
 
@@ -32,7 +32,7 @@ void TargetContent::rebuild() {
     const bool shows = model_.app->read(model_.grab, [](const Grab& g) {
       return g.hold && g.hold->kind == Kind::Ring && g.hold->target().has_value();
     });
-    if (shows) next = theme::Design::of(*model_.app, panel::brightness_of(this), model_.appearance).palette.accent;
+    if (shows) next = theme::Design::of(*model_.app, paint::brightness_of(this), model_.appearance).palette.accent;
   }
   if (next == accent_) return;
   accent_ = next;
@@ -48,7 +48,7 @@ void TargetContent::fit() {
   QWidget* window = parentWidget();
   if (!window) return;
   setGeometry(window->rect());
-  if (x11::compositing()) return;
+  if (x11::compositing(model_.own_windows)) return;
   QPainterPath outer, inner;
   outer.addRoundedRect(QRectF(window->rect()), corner_radius, corner_radius);
   inner.addRoundedRect(QRectF(window->rect()).adjusted(border_width, border_width, -border_width, -border_width),

@@ -52,7 +52,7 @@ std::set<std::string>& refused_window_titles() {
 
 bool can_open_windows() { return qGuiApp && !QGuiApplication::screens().isEmpty(); }
 
-tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, std::string title,
+tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, x11::OwnWindows own, std::string title,
                                          std::optional<QPoint> position, QSize size, WindowAttributes attributes,
                                          std::function<void(WindowResult)> done) {
   auto channel = app.channel<WindowResult>([done = std::move(done)](std::optional<WindowResult> result) {
@@ -60,12 +60,13 @@ tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, std::str
   });
   auto task = std::move(channel.second);
   app.post([sender = std::make_shared<tovra_core::runtime::Sender<WindowResult>>(std::move(channel.first)),
-            title = std::move(title), position, size, attributes]() mutable {
+            own, title = std::move(title), position, size, attributes]() mutable {
     if (refused_window_titles().count(title)) {
       sender->send(std::string(refused_window_text));
       return;
     }
     auto* window = new HostWindow(title, attributes);
+    x11::attach(window, own);
     if (position) {
       window->setGeometry(QRect(*position, size));
     } else {
@@ -84,8 +85,8 @@ tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, std::str
       window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     if (attributes.every_desktop) {
-      x11::skip_taskbar_and_pager(window->windowHandle());
-      x11::set_on_every_desktop(window->windowHandle());
+      x11::skip_taskbar_and_pager(own, window->windowHandle());
+      x11::set_on_every_desktop(own, window->windowHandle());
     }
     if (attributes.visible) window->show();
     sender->send(window);

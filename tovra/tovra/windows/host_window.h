@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "tovra/x11/own_windows.h"
 #include "tovra_core/runtime/app.h"
 
 namespace tovra::windows {
@@ -69,9 +70,10 @@ inline constexpr const char* refused_window_text = "the window system refused th
 
 // Requests a window. The request returns at once; on the next turn of the loop the
 // window is created at `position` (or where the window manager puts it) with the size
-// and attributes, and `done` receives it, or an error text when no native window could
-// be made. `done` is not called when the returned Task is dropped first.
-tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, std::string title,
+// and attributes, given the service for our own windows (x11::attach), and `done`
+// receives it, or an error text when no native window could be made. `done` is not
+// called when the returned Task is dropped first.
+tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, x11::OwnWindows own, std::string title,
                                          std::optional<QPoint> position, QSize size, WindowAttributes attributes,
                                          std::function<void(WindowResult)> done);
 

@@ -97,7 +97,7 @@ void Overlays::open_overlay(std::string title, QSize size, std::function<void(Ho
                             QPointer<HostWindow> OverlayState::*slot) {
   std::weak_ptr<Overlays*> weak = self_;
   requests_.push_back(request_window(
-      *model_.app, std::move(title), QPoint(0, 0), size, overlay_attributes,
+      *model_.app, model_.own_windows, std::move(title), QPoint(0, 0), size, overlay_attributes,
       [weak, slot, content = std::move(content)](WindowResult result) {
         auto self = weak.lock();
         if (!self || !*self) {

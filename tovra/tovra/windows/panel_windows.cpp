@@ -84,7 +84,7 @@ void PanelWindows::open_new() {
     const QPoint position(qRound(rect.x), qRound(rect.y));
     const QSize size(qRound(rect.width), qRound(rect.height));
     std::weak_ptr<PanelWindows*> weak = self_;
-    requests_.push_back(request_window(*model_.app, panel_title, position, size, panel_attributes,
+    requests_.push_back(request_window(*model_.app, model_.own_windows, panel_title, position, size, panel_attributes,
                                        [weak, id, side](WindowResult result) {
                                          auto self = weak.lock();
                                          if (!self || !*self) {
@@ -128,7 +128,7 @@ void PanelWindows::open_settings() {
   settings_opening_ = true;
   std::weak_ptr<PanelWindows*> weak = self_;
   requests_.push_back(request_window(
-      *model_.app, words::local("tovra::settings", settings::window_title), std::nullopt,
+      *model_.app, model_.own_windows, words::local("tovra::settings", settings::window_title), std::nullopt,
       QSize(settings::window_width, settings::window_height), WindowAttributes{}, [weak](WindowResult result) {
         auto self = weak.lock();
         if (!self || !*self) {
@@ -164,7 +164,7 @@ void PanelWindows::open_settings() {
 void PanelWindows::follow_settings_destruction(HostWindow* window) {
   std::weak_ptr<PanelWindows*> weak = self_;
   QPointer<HostWindow> followed = window;
-  x11::follow_destruction(window->windowHandle(), [weak, followed, app = model_.app] {
+  x11::follow_destruction(model_.own_windows, window->windowHandle(), [weak, followed, app = model_.app] {
     app->post([weak, followed] {
       auto self = weak.lock();
       // Closed by us (the window is gone or marked closed): nothing to notice.

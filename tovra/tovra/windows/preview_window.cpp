@@ -26,7 +26,7 @@ QRect rect_of(const tovra_core::platform::Frame& frame) {
 void open_preview(const Model& model, PreviewWindow& preview) {
   if (!model.previews || !can_open_windows()) return;
   preview.request = request_window(
-      *model.app, preview_title, QPoint(0, 0), preview_initial_size, preview_attributes,
+      *model.app, model.own_windows, preview_title, QPoint(0, 0), preview_initial_size, preview_attributes,
       [model, &preview](WindowResult result) {
         auto* const* made = std::get_if<HostWindow*>(&result);
         if (!made) {

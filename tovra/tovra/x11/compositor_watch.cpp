@@ -6,27 +6,27 @@ namespace tovra::x11 {
 
 namespace {
 
-tovra_linux::x11::CompositingWatch* watch() {
-  auto* own = tovra_linux::x11::own_window_service();
+tovra_linux::x11::CompositingWatch* watch(const OwnWindows& own_windows) {
+  auto* own = own_windows.service();
   return own ? &own->compositing() : nullptr;
 }
 
 }  // namespace
 
-Compositing compositing_now() {
-  auto* w = watch();
+Compositing compositing_now(const OwnWindows& own) {
+  auto* w = watch(own);
   if (!w) return {};
   const auto state = w->state();
   return {state.active, state.blur_offered};
 }
 
-std::uint64_t watch_compositing(std::function<void()> changed) {
-  auto* w = watch();
+std::uint64_t watch_compositing(const OwnWindows& own, std::function<void()> changed) {
+  auto* w = watch(own);
   return w ? w->add(std::move(changed)) : 0;
 }
 
-void unwatch_compositing(std::uint64_t id) {
-  if (auto* w = watch()) w->remove(id);
+void unwatch_compositing(const OwnWindows& own, std::uint64_t id) {
+  if (auto* w = watch(own)) w->remove(id);
 }
 
 }  // namespace tovra::x11

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "tovra/x11/own_windows.h"
+
 namespace tovra::x11 {
 
 // What the running compositor offers the program's translucent windows.
@@ -14,13 +16,13 @@ struct Compositing {
   friend bool operator==(const Compositing&, const Compositing&) = default;
 };
 
-// The state as last learnt (read from the server on first use); all false without an
-// X11 backend.
-Compositing compositing_now();
+// The state as last learnt (read from the server on first use); all false with an empty
+// service.
+Compositing compositing_now(const OwnWindows& own);
 
 // Calls `changed` after each change of the state, until `unwatch_compositing` with the
-// returned id. Returns 0, and never calls, without an X11 backend.
-std::uint64_t watch_compositing(std::function<void()> changed);
-void unwatch_compositing(std::uint64_t id);
+// returned id. Returns 0, and never calls, with an empty service.
+std::uint64_t watch_compositing(const OwnWindows& own, std::function<void()> changed);
+void unwatch_compositing(const OwnWindows& own, std::uint64_t id);
 
 }  // namespace tovra::x11

@@ -9,18 +9,6 @@ namespace tovra::x11 {
 
 namespace {
 
-using tovra_linux::x11::OwnWindowService;
-
-// The backend's service for our windows, told about Qt's connection (on which the
-// windows are made); null off X11 or without a backend.
-OwnWindowService* service() {
-  auto* native = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  auto* own = tovra_linux::x11::own_window_service();
-  if (!native || !own) return nullptr;
-  own->use_toolkit(native->connection());
-  return own;
-}
-
 // The native window id, or 0 when the window has no native window yet.
 quint32 native_of(QWindow* window) {
   if (!window || !window->handle()) return 0;
@@ -31,23 +19,23 @@ quint32 native_of(QWindow* window) {
 
 bool available() { return qApp && qApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr; }
 
-bool set_on_every_desktop(QWindow* window) {
-  auto* own = service();
+bool set_on_every_desktop(const OwnWindows& own_windows, QWindow* window) {
+  auto* own = own_windows.service();
   return own && own->set_on_every_desktop(native_of(window));
 }
 
-bool skip_taskbar_and_pager(QWindow* window) {
-  auto* own = service();
+bool skip_taskbar_and_pager(const OwnWindows& own_windows, QWindow* window) {
+  auto* own = own_windows.service();
   return own && own->skip_taskbar_and_pager(native_of(window));
 }
 
-bool raise(QWindow* window) {
-  auto* own = service();
+bool raise(const OwnWindows& own_windows, QWindow* window) {
+  auto* own = own_windows.service();
   return own && own->raise(native_of(window));
 }
 
-bool stack_below(QWindow* window, const std::vector<QWindow*>& above) {
-  auto* own = service();
+bool stack_below(const OwnWindows& own_windows, QWindow* window, const std::vector<QWindow*>& above) {
+  auto* own = own_windows.service();
   if (!own) return false;
   std::vector<quint32> ids;
   for (QWindow* other : above) {
@@ -56,18 +44,18 @@ bool stack_below(QWindow* window, const std::vector<QWindow*>& above) {
   return own->stack_below(native_of(window), ids);
 }
 
-bool compositing() {
-  auto* own = service();
+bool compositing(const OwnWindows& own_windows) {
+  auto* own = own_windows.service();
   return own && own->compositing().state().active;
 }
 
-bool request_blur_behind(QWindow* window) {
-  auto* own = service();
+bool request_blur_behind(const OwnWindows& own_windows, QWindow* window) {
+  auto* own = own_windows.service();
   return own && own->request_blur_behind(native_of(window));
 }
 
-bool follow_destruction(QWindow* window, std::function<void()> destroyed) {
-  auto* own = service();
+bool follow_destruction(const OwnWindows& own_windows, QWindow* window, std::function<void()> destroyed) {
+  auto* own = own_windows.service();
   return own && own->follow_destruction(native_of(window), std::move(destroyed));
 }
 

@@ -187,20 +187,7 @@ void Session::follow_client_list() {
   std::set<std::int32_t> pids_before;
   for (const auto& [w, group] : groups_) pids_before.insert(group);
 
-  bool removed = false;
-  for (auto it = groups_.begin(); it != groups_.end();) {
-    if (now.count(it->first)) {
-      ++it;
-      continue;
-    }
-    note(Change::window_destroyed(it->second, it->first));
-    desktop_.by_id.erase(it->first);
-    icon_reads_.erase(it->first);
-    placements_.erase(it->first);  // its id may come back for another window
-    stale_.erase(stale_.lower_bound({it->first, 0}), stale_.upper_bound({it->first, ~xcb_atom_t{0}}));
-    it = groups_.erase(it);
-    removed = true;
-  }
+  const bool removed = drop_unlisted(now);
   if (desktop_.clients_cut && !cut_reported_) {
     cut_reported_ = true;
     tovra_core::diagnose("the root window's client list holds more than " + std::to_string(kMaxClients) +
@@ -235,7 +222,36 @@ void Session::follow_client_list() {
                   [this](const Client& c) { return c.pid == own_pid_ && !own_.contains(c.id); })) {
     own_.refresh();
   }
-  std::set<std::int32_t> pids_known = pids_before;
+  add_clients(std::move(clients), pids_before);
+  std::set<std::int32_t> pids_after;
+  std::vector<const Client*> live;
+  for (const auto& [w, group] : groups_) {
+    pids_after.insert(group);
+    if (const auto* client = desktop_.find(w)) live.push_back(client);
+  }
+  grouper_.retain(live);
+  if (pids_before != pids_after) note(Change::apps_changed());
+}
+
+bool Session::drop_unlisted(const std::set<xcb_window_t>& listed) {
+  bool removed = false;
+  for (auto it = groups_.begin(); it != groups_.end();) {
+    if (listed.count(it->first)) {
+      ++it;
+      continue;
+    }
+    note(Change::window_destroyed(it->second, it->first));
+    desktop_.by_id.erase(it->first);
+    icon_reads_.erase(it->first);
+    placements_.erase(it->first);  // its id may come back for another window
+    stale_.erase(stale_.lower_bound({it->first, 0}), stale_.upper_bound({it->first, ~xcb_atom_t{0}}));
+    it = groups_.erase(it);
+    removed = true;
+  }
+  return removed;
+}
+
+void Session::add_clients(std::vector<Client> clients, std::set<std::int32_t> pids_known) {
   for (auto& client : clients) {
     const auto pid = grouper_.group_of(client);
     const auto id = client.id;
@@ -248,14 +264,6 @@ void Session::follow_client_list() {
     desktop_.by_id.insert_or_assign(id, std::move(client));
     note(Change::windows_changed(pid));
   }
-  std::set<std::int32_t> pids_after;
-  std::vector<const Client*> live;
-  for (const auto& [w, group] : groups_) {
-    pids_after.insert(group);
-    if (const auto* client = desktop_.find(w)) live.push_back(client);
-  }
-  grouper_.retain(live);
-  if (pids_before != pids_after) note(Change::apps_changed());
 }
 
 void Session::follow_active() {
@@ -324,43 +332,10 @@ void Session::on_event(const xcb_generic_event_t& event) {
       }
       return;
     }
-    case XCB_CONFIGURE_NOTIFY: {
-      const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-      if (e.window == connection_->root()) {
-        // The server says no more than this when RandR monitors are added, removed or
-        // replaced. Space ids are made from the monitors, so the Spaces (and every
-        // window's Spaces) change with them.
-        root_changed_ = true;
-        monitors_.reset();
-        note(Change::screens_changed());
-        note(Change::space_changed());
-        return;
-      }
-      // A child of the root seen through the root (a frame, or a client of a window
-      // manager that does not reparent, which reports its own moves as well).
-      if (e.event == connection_->root()) return;
-      auto pid = pid_of(e.window);
-      if (!pid) return;
-      auto client = desktop_.by_id.find(e.window);
-      // The window manager's own report of a move (ICCCM) is in root coordinates, "adjusted
-      // for the border width the client requested": openbox gives the corner outside that
-      // border, i3 and icewm the client's own corner. Only without such a border do the two
-      // agree; then the place is what the event says, else it is read.
-      if (client != desktop_.by_id.end() && (event.response_type & kSentEvent) && e.border_width == 0) {
-        client->second.area = {double(e.x), double(e.y), double(e.width), double(e.height)};
-        client->second.settle();
-        stale_.erase({e.window, kPlace});
-        reads_.forget(e.window, kPlace);
-        note(Change::window_changed(*pid, e.window));
-      } else {
-        // The server's report, relative to the parent (the window manager's frame): the
-        // place on the root is read after the batch.
-        if (client != desktop_.by_id.end() && !(event.response_type & kSentEvent)) client->second.border = e.border_width;
-        stale_.emplace(e.window, kPlace);
-      }
-      confirm_placement(e);
+    case XCB_CONFIGURE_NOTIFY:
+      on_configure(reinterpret_cast<const xcb_configure_notify_event_t&>(event),
+                   (event.response_type & kSentEvent) != 0);
       return;
-    }
     case XCB_DESTROY_NOTIFY:
       // The client list tells the model; a placement must go at once, since the server
       // may hand the same id to the next window before the list is read again.
@@ -370,6 +345,42 @@ void Session::on_event(const xcb_generic_event_t& event) {
       // Mapping and unmapping show in WM_STATE, destruction in the client list.
       return;
   }
+}
+
+void Session::on_configure(const xcb_configure_notify_event_t& e, bool sent) {
+  if (e.window == connection_->root()) {
+    // The server says no more than this when RandR monitors are added, removed or
+    // replaced. Space ids are made from the monitors, so the Spaces (and every
+    // window's Spaces) change with them.
+    root_changed_ = true;
+    monitors_.reset();
+    note(Change::screens_changed());
+    note(Change::space_changed());
+    return;
+  }
+  // A child of the root seen through the root (a frame, or a client of a window
+  // manager that does not reparent, which reports its own moves as well).
+  if (e.event == connection_->root()) return;
+  auto pid = pid_of(e.window);
+  if (!pid) return;
+  auto client = desktop_.by_id.find(e.window);
+  // The window manager's own report of a move (ICCCM) is in root coordinates, "adjusted
+  // for the border width the client requested": openbox gives the corner outside that
+  // border, i3 and icewm the client's own corner. Only without such a border do the two
+  // agree; then the place is what the event says, else it is read.
+  if (client != desktop_.by_id.end() && sent && e.border_width == 0) {
+    client->second.area = {double(e.x), double(e.y), double(e.width), double(e.height)};
+    client->second.settle();
+    stale_.erase({e.window, kPlace});
+    reads_.forget(e.window, kPlace);
+    note(Change::window_changed(*pid, e.window));
+  } else {
+    // The server's report, relative to the parent (the window manager's frame): the
+    // place on the root is read after the batch.
+    if (client != desktop_.by_id.end() && !sent) client->second.border = e.border_width;
+    stale_.emplace(e.window, kPlace);
+  }
+  confirm_placement(e);
 }
 
 void Session::on_idle() {

@@ -124,6 +124,9 @@ class Session {
   void on_event(const xcb_generic_event_t& event);
   void on_root_property(xcb_atom_t property);
   void on_client_property(xcb_window_t window, xcb_atom_t property);
+  // A ConfigureNotify of the root or of a client (`sent`: the window manager's own
+  // report, in root coordinates).
+  void on_configure(const xcb_configure_notify_event_t& event, bool sent);
   // After a batch of events: sends the reads of what the batch made stale, applies the
   // reads that have arrived, then hands the batch's changes to the observers.
   void on_idle();
@@ -154,6 +157,11 @@ class Session {
   // client list and the active window from it.
   void apply_root(Snapshot root);
   void follow_client_list();
+  // The steps of following the list: the clients no longer listed forgotten (true when
+  // there was one), and the clients just read recorded, an icon read sent for each pid
+  // not in `pids_known`.
+  bool drop_unlisted(const std::set<xcb_window_t>& listed);
+  void add_clients(std::vector<Client> clients, std::set<std::int32_t> pids_known);
   void follow_active();
   // True when a listed client is full screen.
   bool any_fullscreen() const;

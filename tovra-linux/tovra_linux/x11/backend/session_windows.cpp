@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "tovra_linux/x11/applications/grouping.h"
-#include "tovra_linux/x11/backend/native.h"
+#include "tovra_linux/x11/clients/native.h"
 #include "tovra_linux/x11/backend/session.h"
 #include "tovra_linux/x11/clients/window_test.h"
 #include "tovra_linux/x11/desktops/spaces.h"

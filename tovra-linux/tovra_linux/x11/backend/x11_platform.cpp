@@ -1,8 +1,8 @@
 #include "tovra_linux/x11/backend/x11_platform.h"
 
 #include "tovra_linux/x11/backend/backend.h"
-#include "tovra_linux/x11/backend/native.h"
-#include "tovra_linux/x11/watcher/watcher.h"
+#include "tovra_linux/x11/clients/native.h"
+#include "tovra_linux/x11/backend/watcher.h"
 
 namespace tovra_linux::x11 {
 
@@ -18,7 +18,7 @@ void X11Platform::set_scale_source(ScaleSource source) {
   scaling_known_ = false;
 }
 
-OwnWindowService* X11Platform::own_windows() { return backend_ ? &backend_->own_windows() : nullptr; }
+OwnWindowService* X11Platform::own_window_service() { return backend_ ? &backend_->own_windows() : nullptr; }
 
 const Scaling& X11Platform::scaling() {
   const auto& monitors = backend_->session().monitors();

@@ -20,7 +20,6 @@
 namespace tovra_linux::x11 {
 
 class Backend;
-class OwnWindowService;
 
 // The scale of a monitor, by its RandR name and its frame in device pixels.
 using ScaleSource = std::function<double(const std::string& monitor, const Frame& pixels)>;
@@ -35,8 +34,7 @@ class X11Platform final : public LinuxPlatform {
   // without one every monitor has scale 1.
   void set_scale_source(ScaleSource source);
 
-  // The service for the program's own windows; null without an X server.
-  OwnWindowService* own_windows();
+  OwnWindowService* own_window_service() override;
 
   std::unique_ptr<Watcher> watcher(ChangeHandler handler) override;
   std::vector<Screen> screens() override;

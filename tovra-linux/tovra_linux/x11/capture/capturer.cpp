@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "tovra_linux/x11/backend/native.h"
+#include "tovra_linux/x11/clients/native.h"
 #include "tovra_linux/x11/capture/pixels.h"
 #include "tovra_linux/x11/connection/connection.h"
 #include "tovra_linux/x11/connection/reply.h"
@@ -248,13 +248,15 @@ void Capturer::capture(xcb_window_t client, std::uint32_t width, std::uint32_t h
   wake_.notify_one();
 }
 
-Taken Capturer::take(Connection& connection, CaptureCache& cache, xcb_window_t client, std::uint32_t width,
-                     std::uint32_t height) {
-  auto& state = cache.state();
+namespace {
+
+// The frame of a client that shows now, or absent: a minimised window may still be on
+// screen for a moment after its state says so, and what the user minimised is not
+// shown; the client and its frame must be viewable, and Composite there to name the
+// frame's pixmap.
+std::optional<xcb_window_t> shown_frame(Connection& connection, xcb_window_t client) {
   auto* c = connection.get();
   const auto& a = connection.atoms();
-  // A minimised window may still be on screen for a moment after its state says so;
-  // what the user minimised is not shown.
   auto wm_state = cardinals(read_property(c, request_property(c, client, a._NET_WM_STATE, 64)).get());
   if (std::find(wm_state.begin(), wm_state.end(), a._NET_WM_STATE_HIDDEN) != wm_state.end()) return std::nullopt;
   auto client_attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, client), nullptr));
@@ -264,71 +266,100 @@ Taken Capturer::take(Connection& connection, CaptureCache& cache, xcb_window_t c
   auto attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, *frame), nullptr));
   if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
   if (!connection.extensions().composite) return std::nullopt;
+  return frame;
+}
 
-  PixmapHolder pixmap(c, xcb_generate_id(c));
-  if (own(xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, *frame, pixmap.id())))) return std::nullopt;
-  auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap.id()), nullptr));
-  if (!geometry || geometry->width == 0 || geometry->height == 0) return std::nullopt;
-  const std::uint32_t w = geometry->width, h = geometry->height;
-  if (bits_per_pixel(c, geometry->depth) != 32) return std::nullopt;
-  const bool opaque = geometry->depth != 32;
-  const std::size_t stride = std::size_t(w) * 4;
+// A frame's pixmap as a capture reads it: 32 bits a pixel, 4 bytes a pixel in a row.
+struct Source {
+  xcb_pixmap_t pixmap;
+  std::uint32_t width;
+  std::uint32_t height;
+  bool opaque;  // a depth without alpha: the fourth byte is set to 0xFF
+  std::size_t stride() const { return std::size_t(width) * 4; }
+};
 
-  std::uint32_t out_w = width ? width : w, out_h = height ? height : h;
-  Picture picture;
-  picture.width = out_w;
-  picture.height = out_h;
-  if (connection.extensions().shm && !state.shm_failed) {
-    auto segment = state.pool->take(stride * h);
-    if (!segment) {
-      segment = std::make_unique<SharedSegment>(c, stride * h);
-      if (!segment->ok()) {
-        segment.reset();
-        state.shm_failed = true;  // e.g. a server on another machine: GetImage from now on
-      }
-    }
-    if (segment) {
-      auto reply = own(xcb_shm_get_image_reply(
-          c,
-          xcb_shm_get_image(c, pixmap.id(), 0, 0, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
-                            kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->segment(), 0),
-          nullptr));
-      if (!reply) {
-        // The server would not write into it: read through the connection from now on.
-        state.shm_failed = true;
-        segment.reset();
-      }
-    }
-    if (segment) {
-      if (opaque) {
-        auto* p = segment->data();
-        for (std::size_t i = 3; i < stride * h; i += 4) p[i] = 0xFF;
-      }
-      if (out_w == w && out_h == h) {
-        picture.buffer = std::make_shared<SegmentPixels>(std::move(segment), state.pool, stride);
-        return picture;
-      }
-      auto scaled = scale_bgra({segment->data(), stride * h}, w, h, out_w, out_h);
-      state.pool->give_back(std::move(segment));
-      picture.buffer = std::make_shared<OwnedPixels>(std::move(scaled), std::size_t(out_w) * 4);
-      return picture;
+// The pixels read through a shared-memory segment of the cache, at the picture's size.
+// Absent when the server cannot use the segment (a server on another machine), which
+// is kept in the cache: later captures read through the connection at once.
+std::optional<Picture> read_shared(xcb_connection_t* c, CaptureCache::State& state, const Source& source,
+                                   Picture picture) {
+  const std::size_t size = source.stride() * source.height;
+  auto segment = state.pool->take(size);
+  if (!segment) {
+    segment = std::make_unique<SharedSegment>(c, size);
+    if (!segment->ok()) {
+      state.shm_failed = true;
+      return std::nullopt;
     }
   }
+  auto reply = own(xcb_shm_get_image_reply(
+      c,
+      xcb_shm_get_image(c, source.pixmap, 0, 0, static_cast<std::uint16_t>(source.width),
+                        static_cast<std::uint16_t>(source.height), kAllPlanes, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                        segment->segment(), 0),
+      nullptr));
+  if (!reply) {
+    state.shm_failed = true;
+    return std::nullopt;
+  }
+  if (source.opaque) {
+    auto* p = segment->data();
+    for (std::size_t i = 3; i < size; i += 4) p[i] = 0xFF;
+  }
+  if (picture.width == source.width && picture.height == source.height) {
+    picture.buffer = std::make_shared<SegmentPixels>(std::move(segment), state.pool, source.stride());
+    return picture;
+  }
+  auto scaled = scale_bgra({segment->data(), size}, source.width, source.height, picture.width, picture.height);
+  state.pool->give_back(std::move(segment));
+  picture.buffer = std::make_shared<OwnedPixels>(std::move(scaled), std::size_t(picture.width) * 4);
+  return picture;
+}
+
+// The pixels read through GetImage on the connection, at the picture's size.
+Taken read_through_connection(xcb_connection_t* c, const Source& source, Picture picture) {
   std::vector<std::uint8_t> pixels;
   {
     auto image = own(xcb_get_image_reply(
         c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap.id(), 0, 0, static_cast<std::uint16_t>(w),
-                      static_cast<std::uint16_t>(h), kAllPlanes),
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, source.pixmap, 0, 0, static_cast<std::uint16_t>(source.width),
+                      static_cast<std::uint16_t>(source.height), kAllPlanes),
         nullptr));
     if (!image) return std::nullopt;
     const auto length = static_cast<std::size_t>(xcb_get_image_data_length(image.get()));
-    pixels = bgra_from_zpixmap({xcb_get_image_data(image.get()), length}, w, h, stride, opaque);
+    pixels = bgra_from_zpixmap({xcb_get_image_data(image.get()), length}, source.width, source.height,
+                               source.stride(), source.opaque);
   }
   if (pixels.empty()) return std::nullopt;
-  if (out_w != w || out_h != h) pixels = scale_bgra(pixels, w, h, out_w, out_h);
-  picture.buffer = std::make_shared<OwnedPixels>(std::move(pixels), std::size_t(out_w) * 4);
+  if (picture.width != source.width || picture.height != source.height) {
+    pixels = scale_bgra(pixels, source.width, source.height, picture.width, picture.height);
+  }
+  picture.buffer = std::make_shared<OwnedPixels>(std::move(pixels), std::size_t(picture.width) * 4);
   return picture;
+}
+
+}  // namespace
+
+Taken Capturer::take(Connection& connection, CaptureCache& cache, xcb_window_t client, std::uint32_t width,
+                     std::uint32_t height) {
+  auto& state = cache.state();
+  auto* c = connection.get();
+  const auto frame = shown_frame(connection, client);
+  if (!frame) return std::nullopt;
+  PixmapHolder pixmap(c, xcb_generate_id(c));
+  if (own(xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, *frame, pixmap.id())))) return std::nullopt;
+  auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap.id()), nullptr));
+  if (!geometry || geometry->width == 0 || geometry->height == 0) return std::nullopt;
+  if (bits_per_pixel(c, geometry->depth) != 32) return std::nullopt;
+  const Source source{pixmap.id(), geometry->width, geometry->height, geometry->depth != 32};
+
+  Picture picture;
+  picture.width = width ? width : source.width;
+  picture.height = height ? height : source.height;
+  if (connection.extensions().shm && !state.shm_failed) {
+    if (auto shared = read_shared(c, state, source, picture)) return shared;
+  }
+  return read_through_connection(c, source, picture);
 }
 
 }  // namespace tovra_linux::x11

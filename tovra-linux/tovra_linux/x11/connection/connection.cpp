@@ -61,6 +61,68 @@ std::unique_ptr<Connection> Connection::open(const std::string& display) {
   return std::unique_ptr<Connection>(new Connection(connection, screen_number));
 }
 
+namespace {
+
+// Each extension's version, asked for at once (their data was prefetched), then the
+// answers read.
+Extensions read_extensions(xcb_connection_t* c) {
+  Extensions out;
+  const auto* randr = xcb_get_extension_data(c, &xcb_randr_id);
+  const auto* input = xcb_get_extension_data(c, &xcb_input_id);
+  const auto* composite = xcb_get_extension_data(c, &xcb_composite_id);
+  const auto* shm = xcb_get_extension_data(c, &xcb_shm_id);
+  const auto* res = xcb_get_extension_data(c, &xcb_res_id);
+
+  std::optional<xcb_randr_query_version_cookie_t> randr_cookie;
+  std::optional<xcb_input_xi_query_version_cookie_t> input_cookie;
+  std::optional<xcb_composite_query_version_cookie_t> composite_cookie;
+  std::optional<xcb_res_query_version_cookie_t> res_cookie;
+  if (randr && randr->present) randr_cookie = xcb_randr_query_version(c, kRandrMajor, kRandrMinor);
+  if (input && input->present) input_cookie = xcb_input_xi_query_version(c, kXinputMajor, kXinputMinor);
+  if (composite && composite->present)
+    composite_cookie = xcb_composite_query_version(c, kCompositeMajor, kCompositeMinor);
+  if (res && res->present) res_cookie = xcb_res_query_version(c, kResMajor, kResMinor);
+  out.shm = shm && shm->present;
+
+  if (randr_cookie) {
+    if (auto r = own(xcb_randr_query_version_reply(c, *randr_cookie, nullptr))) {
+      out.randr = r->major_version > kRandrMajor || (r->major_version == kRandrMajor && r->minor_version >= kRandrMinor);
+      out.randr_event = randr->first_event;
+    }
+  }
+  if (input_cookie) {
+    if (auto r = own(xcb_input_xi_query_version_reply(c, *input_cookie, nullptr))) {
+      out.xinput = r->major_version > kXinputMajor ||
+                   (r->major_version == kXinputMajor && r->minor_version >= kXinputMinor);
+      out.xinput_opcode = input->major_opcode;
+    }
+  }
+  if (composite_cookie) {
+    if (auto r = own(xcb_composite_query_version_reply(c, *composite_cookie, nullptr)))
+      out.composite = r->major_version > 0 || r->minor_version >= 2;
+  }
+  if (res_cookie) {
+    if (auto r = own(xcb_res_query_version_reply(c, *res_cookie, nullptr)))
+      out.res = r->server_major > kResMajor || (r->server_major == kResMajor && r->server_minor >= kResMinor);
+  }
+  return out;
+}
+
+void select_root_events(xcb_connection_t* c, xcb_window_t root, bool randr_events) {
+  // The root notifications the model depends on: its properties, its own size, and its
+  // children coming and going (the unmanaged windows: menus, tooltips).
+  const std::uint32_t root_mask =
+      XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &root_mask);
+  if (randr_events) {
+    xcb_randr_select_input(c, root,
+                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                               XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+  }
+}
+
+}  // namespace
+
 Connection::Connection(xcb_connection_t* connection, int screen_number)
     : connection_(connection), screen_(nth_screen(connection, screen_number)), screen_number_(screen_number) {
   // Ask for everything at once, then read the answers.
@@ -70,56 +132,8 @@ Connection::Connection(xcb_connection_t* connection, int screen_number)
   xcb_prefetch_extension_data(connection_, &xcb_shm_id);
   xcb_prefetch_extension_data(connection_, &xcb_res_id);
   atoms_ = intern_atoms(connection_);
-
-  const auto* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
-  const auto* input = xcb_get_extension_data(connection_, &xcb_input_id);
-  const auto* composite = xcb_get_extension_data(connection_, &xcb_composite_id);
-  const auto* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
-  const auto* res = xcb_get_extension_data(connection_, &xcb_res_id);
-
-  std::optional<xcb_randr_query_version_cookie_t> randr_cookie;
-  std::optional<xcb_input_xi_query_version_cookie_t> input_cookie;
-  std::optional<xcb_composite_query_version_cookie_t> composite_cookie;
-  std::optional<xcb_res_query_version_cookie_t> res_cookie;
-  if (randr && randr->present) randr_cookie = xcb_randr_query_version(connection_, kRandrMajor, kRandrMinor);
-  if (input && input->present) input_cookie = xcb_input_xi_query_version(connection_, kXinputMajor, kXinputMinor);
-  if (composite && composite->present)
-    composite_cookie = xcb_composite_query_version(connection_, kCompositeMajor, kCompositeMinor);
-  if (res && res->present) res_cookie = xcb_res_query_version(connection_, kResMajor, kResMinor);
-  extensions_.shm = shm && shm->present;
-
-  if (randr_cookie) {
-    if (auto r = own(xcb_randr_query_version_reply(connection_, *randr_cookie, nullptr))) {
-      extensions_.randr = r->major_version > kRandrMajor || (r->major_version == kRandrMajor && r->minor_version >= kRandrMinor);
-      extensions_.randr_event = randr->first_event;
-    }
-  }
-  if (input_cookie) {
-    if (auto r = own(xcb_input_xi_query_version_reply(connection_, *input_cookie, nullptr))) {
-      extensions_.xinput = r->major_version > kXinputMajor ||
-                           (r->major_version == kXinputMajor && r->minor_version >= kXinputMinor);
-      extensions_.xinput_opcode = input->major_opcode;
-    }
-  }
-  if (composite_cookie) {
-    if (auto r = own(xcb_composite_query_version_reply(connection_, *composite_cookie, nullptr)))
-      extensions_.composite = r->major_version > 0 || r->minor_version >= 2;
-  }
-  if (res_cookie) {
-    if (auto r = own(xcb_res_query_version_reply(connection_, *res_cookie, nullptr)))
-      extensions_.res = r->server_major > kResMajor || (r->server_major == kResMajor && r->server_minor >= kResMinor);
-  }
-
-  // The root notifications the model depends on: its properties, its own size, and its
-  // children coming and going (the unmanaged windows: menus, tooltips).
-  const std::uint32_t root_mask =
-      XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_change_window_attributes(connection_, root(), XCB_CW_EVENT_MASK, &root_mask);
-  if (extensions_.randr) {
-    xcb_randr_select_input(connection_, root(),
-                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
-                               XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
-  }
+  extensions_ = read_extensions(connection_);
+  select_root_events(connection_, root(), extensions_.randr);
   xcb_flush(connection_);
 }
 

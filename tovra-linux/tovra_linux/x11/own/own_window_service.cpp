@@ -17,21 +17,16 @@ constexpr std::uint32_t kStateLength = 64;
 // Deepest window tree walked up to find a top-level window.
 constexpr int kMaxDepth = 16;
 
-OwnWindowService* current = nullptr;
 constexpr std::uint8_t kEventTypeMask = 0x7f;
 
 }  // namespace
 
-OwnWindowService* own_window_service() { return current; }
-
 OwnWindowService::OwnWindowService(Connection& connection) : connection_(connection) {
-  current = this;
   listener_ = connection_.add_listener([this](const xcb_generic_event_t& e) { on_event(e); });
 }
 
 OwnWindowService::~OwnWindowService() {
   connection_.remove_listener(listener_);
-  if (current == this) current = nullptr;
 }
 
 bool OwnWindowService::follow_destruction(xcb_window_t window, std::function<void()> destroyed) {

@@ -86,8 +86,4 @@ class OwnWindowService {
   std::map<xcb_window_t, std::function<void()>> destruction_followed_;
 };
 
-// The service of the backend open in this process (the program opens one); null while
-// none is open.
-OwnWindowService* own_window_service();
-
 }  // namespace tovra_linux::x11

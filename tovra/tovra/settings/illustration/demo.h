@@ -6,7 +6,7 @@
 
 #include "tovra_core/zone/direction.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 enum class DemoKind : std::uint8_t { Panel, Preview, Move, Resize, Ring };
 
@@ -44,4 +44,4 @@ struct Demo {
 // The preview situation the Previews page's illustration plays.
 enum class Scenario : std::uint8_t { Visible = 0, Minimized = 1, OtherSpace = 2 };
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

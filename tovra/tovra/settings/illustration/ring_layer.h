@@ -5,7 +5,7 @@
 
 class QPainter;
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 struct RingPaint;
 
@@ -14,4 +14,4 @@ inline constexpr double ring_scale = 0.4;
 
 void paint_ring_layer(QPainter& painter, const RingPaint& ring, QPointF centre);
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

@@ -4,10 +4,10 @@
 // clock that runs it is the view's (Qt's animation framework); this is the rule.
 #include <cstdint>
 
-#include "tovra/settings/preview/configuration.h"
+#include "tovra/settings/illustration/configuration.h"
 #include "tovra_core/runtime/clock.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 inline constexpr tovra_core::runtime::Duration run_time = tovra_core::runtime::duration(2, 200'000'000);
 
@@ -31,4 +31,4 @@ class PreviewPlayer {
   std::uint64_t revision_;
 };
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

@@ -1,10 +1,10 @@
-#include "tovra/settings/preview/scene.h"
+#include "tovra/settings/illustration/scene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 using tovra_core::settings::PanelReveal;
 using tovra_core::settings::ResizeCorner;
@@ -110,4 +110,4 @@ PanelLayer panel_layer(const Configuration& config, double w, double h, double p
   return layer;
 }
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

@@ -1,8 +1,8 @@
-#include "tovra/settings/preview/phase.h"
+#include "tovra/settings/illustration/phase.h"
 
 #include "tovra/theme/curve.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 double ease(double x) { return theme::ease_in_out(x); }
 
@@ -32,4 +32,4 @@ Phase demo_phase(const Configuration& config, double t) {
   return phase;
 }
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

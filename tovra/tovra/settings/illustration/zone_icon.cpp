@@ -1,8 +1,8 @@
-#include "tovra/settings/preview/zone_icon.h"
+#include "tovra/settings/illustration/zone_icon.h"
 
 #include <QPainter>
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 using tovra_core::zone::Zone;
 
@@ -63,4 +63,4 @@ void ZoneIcon::paintEvent(QPaintEvent*) {
   paint_zone_icon(p, QRectF(rect()), colour_, zone_);
 }
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

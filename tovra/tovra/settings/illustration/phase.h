@@ -2,9 +2,9 @@
 // Where the illustration stands at a moment of its run: how far the pointer has
 // travelled, how far the window has moved to its new place, how opaque the window is,
 // whether the preview has switched windows and whether the shortcut is held.
-#include "tovra/settings/preview/configuration.h"
+#include "tovra/settings/illustration/configuration.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 // The ease-in-out curve (theme::ease_in_out) at x, with x clamped to 0..1 first.
 double ease(double x);
@@ -28,4 +28,4 @@ struct Phase {
 // window in place until the keys are released at 87 %.
 Phase demo_phase(const Configuration& config, double t);
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

@@ -1,4 +1,4 @@
-#include "tovra/settings/preview/painters.h"
+#include "tovra/settings/illustration/painters.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsBlurEffect>
@@ -9,11 +9,11 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "tovra/settings/look.h"
-#include "tovra/settings/preview/ring_layer.h"
+#include "tovra/paint/paint.h"
+#include "tovra/settings/illustration/ring_layer.h"
 #include "tovra/words/translation.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 using tovra_core::shortcut::Key;
 
@@ -30,7 +30,7 @@ QColor with_opacity(QColor c, double opacity) {
 void draw_text(QPainter& p, const QString& words, double x, double y, double width, double size, const QColor& colour,
                int weight = 400) {
   if (width <= 0) return;
-  const QFont font = text_font(size, weight);
+  const QFont font = paint::text_font(size, weight);
   p.setFont(font);
   p.setPen(colour);
   const QFontMetricsF metrics(font);
@@ -79,13 +79,13 @@ void paint_texts(QPainter& p, const TextLayer& t, const words::Words& terms) {
       const double width = w.width - 28;
       const double top = w.y + 34;
       draw_text(p,
-                t.switched ? words::qlocal("tovra::settings::preview", "Reading list")
-                           : words::qlocal("tovra::settings::preview", "Project notes"),
+                t.switched ? words::qlocal("tovra::settings::illustration", "Reading list")
+                           : words::qlocal("tovra::settings::illustration", "Project notes"),
                 w.x + 14, top, width, 12, QColor(52, 68, 87));
-      const double heading = QFontMetricsF(text_font(12, 400)).height();
+      const double heading = QFontMetricsF(paint::text_font(12, 400)).height();
       draw_text(p,
-                t.switched ? words::qlocal("tovra::settings::preview", "Saved for later")
-                           : words::qlocal("tovra::settings::preview", "Ideas for this week"),
+                t.switched ? words::qlocal("tovra::settings::illustration", "Saved for later")
+                           : words::qlocal("tovra::settings::illustration", "Ideas for this week"),
                 w.x + 14, top + heading + 6, width, 9, QColor(116, 133, 150));
     }
   }
@@ -200,7 +200,7 @@ void paint_keycaps(QPainter& p, const KeycapLayer& layer, const words::Words& te
     faces.push_back(words::qlocal(words::context, terms.keycaps[static_cast<std::size_t>(key)]));
   // One symbol at 17 points; a key's name, several letters, at 13.
   const bool names = std::any_of(faces.begin(), faces.end(), [](const QString& f) { return f.size() > 1; });
-  const QFont font = text_font(names ? 13 : 17, 400);
+  const QFont font = paint::text_font(names ? 13 : 17, 400);
   const QFontMetricsF metrics(font);
   std::vector<QSizeF> sizes;
   double total = 0;
@@ -252,4 +252,4 @@ Scene scene_at(const Configuration& config, double t, double w, double h, const 
   return scene;
 }
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

@@ -4,10 +4,10 @@
 // the illustration.
 #include <optional>
 
-#include "tovra/settings/preview/demo.h"
+#include "tovra/settings/illustration/demo.h"
 #include "tovra_core/settings/settings.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 struct Configuration {
   Demo demo;
@@ -33,4 +33,4 @@ struct Configuration {
   friend bool operator==(const Configuration&, const Configuration&) = default;
 };
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

@@ -1,4 +1,4 @@
-#include "tovra_linux/x11/watcher/watcher.h"
+#include "tovra_linux/x11/backend/watcher.h"
 
 namespace tovra_linux::x11 {
 

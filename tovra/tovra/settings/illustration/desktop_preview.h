@@ -10,21 +10,21 @@
 #include <QWidget>
 #include <optional>
 
-#include "tovra/settings/preview/painters.h"
-#include "tovra/settings/preview/playback.h"
+#include "tovra/settings/illustration/painters.h"
+#include "tovra/settings/illustration/playback.h"
 #include "tovra/theme/color.h"
 #include "tovra/words/words.h"
 
 class QLabel;
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 inline constexpr double canvas_max_width = 460;
 inline constexpr double canvas_aspect = 1.5;
 inline constexpr int canvas_hint_spacing = 12;
-inline constexpr const char* replay_tooltip = QT_TRANSLATE_NOOP("tovra::settings::preview", "Replay preview");
+inline constexpr const char* replay_tooltip = QT_TRANSLATE_NOOP("tovra::settings::illustration", "Replay preview");
 inline constexpr const char* disabled_hint =
-    QT_TRANSLATE_NOOP("tovra::settings::preview", "Enable the feature and select a shortcut to preview it.");
+    QT_TRANSLATE_NOOP("tovra::settings::illustration", "Enable the feature and select a shortcut to preview it.");
 
 // The 32 × 32 replay button with its right-pointing triangle.
 class ReplayButton final : public QAbstractButton {
@@ -104,4 +104,4 @@ class DesktopPreview final : public QWidget {
   double rest_ = 0;
 };
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "tovra/settings/preview/scene.h"
+#include "tovra/settings/illustration/scene.h"
 #include "tovra/words/words.h"
 
 class QPainter;
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 // The desktop, the translucent band, the menu band and, when visible, the window with
 // its shadow and three dots.
@@ -80,4 +80,4 @@ struct Scene {
 // The scene of a configuration at t on a canvas w × h, with the accent colour.
 Scene scene_at(const Configuration& config, double t, double w, double h, const QColor& accent);
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

@@ -1,6 +1,6 @@
-#include "tovra/settings/preview/configuration.h"
+#include "tovra/settings/illustration/configuration.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 using tovra_core::settings::PreviewTrigger;
 using tovra_core::settings::Settings;
@@ -43,4 +43,4 @@ Configuration Configuration::of(const Settings& settings, Demo demo, Scenario sc
   return c;
 }
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

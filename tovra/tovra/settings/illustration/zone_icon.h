@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 // Paints the picture into `box`.
 void paint_zone_icon(QPainter& painter, const QRectF& box, const QColor& colour,
@@ -38,4 +38,4 @@ class ZoneIcon final : public QWidget {
   std::optional<tovra_core::zone::Zone> zone_;
 };
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

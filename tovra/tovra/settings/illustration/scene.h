@@ -5,10 +5,10 @@
 #include <array>
 #include <optional>
 
-#include "tovra/settings/preview/phase.h"
+#include "tovra/settings/illustration/phase.h"
 #include "tovra_core/platform/geometry.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 using tovra_core::platform::Frame;
 using tovra_core::platform::Point;
@@ -54,4 +54,4 @@ struct PanelLayer {
 
 PanelLayer panel_layer(const Configuration& config, double w, double h, double progress);
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

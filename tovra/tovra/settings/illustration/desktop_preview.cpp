@@ -1,4 +1,4 @@
-#include "tovra/settings/preview/desktop_preview.h"
+#include "tovra/settings/illustration/desktop_preview.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -7,16 +7,18 @@
 #include <algorithm>
 #include <chrono>
 
-#include "tovra/settings/look.h"
+#include "tovra/paint/paint.h"
 #include "tovra/words/translation.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 namespace {
 
 constexpr int replay_size = 32;
 constexpr int replay_margin = 8;
 constexpr double canvas_radius = 9;
+// The accent drawn until `set` gives the appearance's: the settings controls' blue.
+constexpr QRgb first_accent = qRgb(0, 120, 212);
 
 int canvas_width_for(int available) { return std::min(available, static_cast<int>(canvas_max_width)); }
 int canvas_height_for(int width) { return static_cast<int>(width / canvas_aspect + 0.5); }
@@ -25,7 +27,7 @@ int canvas_height_for(int width) { return static_cast<int>(width / canvas_aspect
 
 ReplayButton::ReplayButton(QWidget* parent) : QAbstractButton(parent) {
   setFixedSize(replay_size, replay_size);
-  setToolTip(words::qlocal("tovra::settings::preview", replay_tooltip));
+  setToolTip(words::qlocal("tovra::settings::illustration", replay_tooltip));
   setCursor(Qt::PointingHandCursor);
   setObjectName(QStringLiteral("tovra_replay_preview"));
 }
@@ -86,15 +88,15 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
 
 DesktopPreview::DesktopPreview(const words::Words& words, Configuration config, std::uint64_t revision,
                                QWidget* parent)
-    : QWidget(parent), player_(std::move(config), revision), accent_(accent_ramp().base) {
+    : QWidget(parent), player_(std::move(config), revision), accent_(QColor::fromRgb(first_accent)) {
   setObjectName(QStringLiteral("tovra_desktop_preview"));
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   canvas_ = new PreviewCanvas(words, this);
-  hint_ = new QLabel(words::qlocal("tovra::settings::preview", disabled_hint), this);
+  hint_ = new QLabel(words::qlocal("tovra::settings::illustration", disabled_hint), this);
   hint_->setWordWrap(true);
-  hint_->setFont(text_font(12, 400));
+  hint_->setFont(paint::text_font(12, 400));
   connect(canvas_->replay_button(), &QAbstractButton::clicked, this, [this] { replay(); });
   clock_.setStartValue(0.0);
   clock_.setEndValue(1.0);
@@ -112,7 +114,7 @@ DesktopPreview::DesktopPreview(const words::Words& words, Configuration config, 
 void DesktopPreview::set(const Configuration& config, const QColor& accent, const theme::Argb& secondary,
                          std::uint64_t revision) {
   accent_ = accent;
-  hint_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(qcolor(secondary))));
+  hint_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(paint::css(paint::qcolor(secondary))));
   const bool hint_was = !hint_->isHidden();
   if (player_.rebuild(config, revision)) replay();
   hint_->setVisible(!config.enabled);
@@ -173,4 +175,4 @@ void DesktopPreview::place() {
   hint_->setGeometry(0, h + canvas_hint_spacing, w, hint_->heightForWidth(w));
 }
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

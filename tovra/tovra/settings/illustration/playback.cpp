@@ -1,6 +1,6 @@
-#include "tovra/settings/preview/playback.h"
+#include "tovra/settings/illustration/playback.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 bool plays(const Configuration& config) { return config.enabled && !config.reduced_motion; }
 
@@ -11,4 +11,4 @@ bool PreviewPlayer::rebuild(const Configuration& config, std::uint64_t revision)
   return true;
 }
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration

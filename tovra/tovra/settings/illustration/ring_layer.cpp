@@ -1,11 +1,11 @@
-#include "tovra/settings/preview/ring_layer.h"
+#include "tovra/settings/illustration/ring_layer.h"
 
 #include <QPainter>
 
 #include "tovra/ring/ring_painter.h"
-#include "tovra/settings/preview/painters.h"
+#include "tovra/settings/illustration/painters.h"
 
-namespace tovra::settings::preview {
+namespace tovra::settings::illustration {
 
 void paint_ring_layer(QPainter& painter, const RingPaint& ring, QPointF centre) {
   const QColor& a = ring.accent;
@@ -19,4 +19,4 @@ void paint_ring_layer(QPainter& painter, const RingPaint& ring, QPointF centre) 
   ring_painter.paint(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
 }
 
-}  // namespace tovra::settings::preview
+}  // namespace tovra::settings::illustration
