@@ -6,8 +6,6 @@
 #include <QMenu>
 #include <QWindow>
 
-#include "tovra/x11/window_hints.h"
-
 namespace tovra::menus {
 
 namespace {
@@ -80,7 +78,7 @@ std::unique_ptr<QMenu> native_menu(const std::vector<Entry>& entries) {
 
 std::optional<std::size_t> qt_pop_up(const std::vector<Entry>& entries) {
   const auto menu = native_menu(entries);
-  if (!x11::available()) {
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     // A Wayland pop-up opens only beside a window of its own client; the panel it is
     // called from never takes the focus, so name the window under the pointer.
     menu->winId();

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -321,7 +322,7 @@ void EdgePanel::set_frame(const Frame& rect, std::optional<Duration> animation) 
   // The window keeps its own stacking (see WindowAttributes::above_full_screen): every
   // change of shape puts it back on top of what was raised since.
   x11::raise(host_->windowHandle());
-  if (x11::available()) {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     motion::glide(host_, target, animation.value_or(Duration::zero()), motion::motion_of(model_).glide);
     return;
   }
