@@ -1,16 +1,18 @@
 // Tovra itself on a headless sway with foot windows on two outputs: the program's panels
 // sit at the right edge of each output, floating, sticky and borderless, and list each
-// output's windows under its workspaces (screenshots); a second start hands over to the
-// running one; a click on a row focuses its
-// window, a row's menu moves its window to another workspace, and keep-clear narrows a
-// floating window under the strip. The pointer is a virtual one
-// (tests/linux/support/virtual_pointer.c) driven by sway's own seat commands. The waits
-// are for sway's events.
+// output's windows under its workspaces (screenshots); an unread count sent on a private
+// session bus shows as a badge on foot's row; a second start hands over to the running
+// one; a click on a row focuses its window, a row's menu moves its window to another
+// workspace, and keep-clear narrows a floating window under the strip. The pointer is a
+// virtual one (tests/linux/support/virtual_pointer.c) driven by sway's own seat
+// commands. The waits are for sway's events or a screenshot's round trip.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <QColor>
 #include <QImage>
+#include <systemd/sd-bus.h>
 
 #include <cmath>
 #include <filesystem>
@@ -97,7 +99,39 @@ bool open_foot(SwayServer& sway, const std::string& title) {
   return until_event(sway, [&] { return has_view(sway, title); });
 }
 
+// True once a screenshot of the output (starting at `left`, at `scale`) shows the
+// badges' red within the frame.
+bool shows_badge(const SwayServer& sway, const std::string& output, const json& frame, double left, int scale) {
+  const std::string shot = build_dir() + "/sway-badge.png";
+  if (sway.run({"grim", "-o", output, shot}) != 0) return false;
+  const QImage image(QString::fromStdString(shot));
+  const int x0 = (frame["x"].get<int>() - int(left)) * scale;
+  const int y0 = frame["y"].get<int>() * scale;
+  for (int y = y0; y < y0 + frame["height"].get<int>() * scale; ++y) {
+    for (int x = x0; x < x0 + frame["width"].get<int>() * scale; ++x) {
+      if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 230 && c.green() < 100 && c.blue() < 100) return true;
+    }
+  }
+  return false;
+}
+
 TEST(SwayProgram, APanelAtTheEdgeOfEachOutputListsItsWindows) {
+  // A session bus of the test's own, where foot's unread count is sent.
+  tovra_test::Process bus{{"dbus-daemon", "--session", "--nofork", "--print-address=1"}, {}};
+  const auto address = bus.read_line();
+  ASSERT_TRUE(address) << "dbus-daemon did not start";
+  std::optional<std::string> saved;
+  if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved = old;
+  setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
+  struct Restore {
+    std::optional<std::string>& saved;
+    ~Restore() {
+      if (saved) setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+      else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+  } restore{saved};
   SwayServer sway;
   ASSERT_TRUE(sway.ok()) << "sway did not start; see " << sway.folder() << "/sway.log";
   sway.swaymsg({"create_output"});
@@ -137,6 +171,21 @@ TEST(SwayProgram, APanelAtTheEdgeOfEachOutputListsItsWindows) {
   const std::string shot = build_dir() + "/sway-panels.png";
   EXPECT_EQ(sway.run({"grim", shot}), 0);
   EXPECT_TRUE(std::filesystem::file_size(shot) > 0);
+
+  // foot's unread count shows as a badge on its rows (here on the closed panel of the
+  // second output, with one foot, at scale 2).
+  sd_bus* sender = nullptr;
+  ASSERT_GE(sd_bus_open_user(&sender), 0);
+  sd_bus_emit_signal(sender, "/", "com.canonical.Unity.LauncherEntry", "Update", "sa{sv}",
+                     "application://foot.desktop", 2, "count", "x", std::int64_t{7}, "count-visible", "b", 1);
+  sd_bus_flush(sender);
+  std::optional<Con> second_panel;
+  for (const auto& c : panels(sway)) {
+    if (c.rect["x"].get<double>() >= 1280) second_panel = c;
+  }
+  ASSERT_TRUE(second_panel);
+  EXPECT_TRUE(until_event(sway, [&] { return shows_badge(sway, "HEADLESS-2", second_panel->rect, 1280, 2); }));
+  sd_bus_flush_close_unref(sender);
 
   // A second start on the same display hands over and ends: the running Tovra opens
   // its settings window, and no third panel comes.
