@@ -209,7 +209,7 @@ TEST_F(SwayDesktop, MinimizeRestoreMoveToAWorkspaceResizeAndClose) {
 // change of an output sway reports by no event of its own (1.7 has no output event);
 // every Wayland client learns it from the display's output, and the program passes
 // that on (Qt's screen signals), as the test does here. (wlroots 0.15 cannot disable a
-// headless output, so removing one is left to the program's test on a real display.)
+// headless output; SwayOutputs below unplugs one of a nested sway.)
 TEST_F(SwayDesktop, AnOutputAddedAndRescaled) {
   ASSERT_EQ(platform->screens().size(), 1u);
   add_output();
