@@ -3,9 +3,10 @@
 // output's windows under its workspaces (screenshots); an unread count sent on a private
 // session bus shows as a badge on foot's row; a second start hands over to the running
 // one; a click on a row focuses its window, a row's menu moves its window to another
-// workspace, and keep-clear narrows a floating window under the strip. The pointer is a
-// virtual one (tests/linux/support/virtual_pointer.c) driven by sway's own seat
-// commands. The waits are for sway's events or a screenshot's round trip.
+// workspace, keep-clear narrows a floating window under the strip, and an output
+// unplugged takes its panel. The pointer is a virtual one
+// (tests/linux/support/virtual_pointer.c) driven by sway's own seat commands. The
+// waits are for sway's events or a screenshot's round trip.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -316,4 +317,22 @@ TEST(SwayProgram, ARowClickFocusesItsWindowAndItsMenuMovesItToAnotherWorkspace) 
   };
   until_event(sway, moved);
   EXPECT_TRUE(moved()) << sway.swaymsg({"-t", "get_tree"});
+}
+
+// An output unplugged takes its panel with it; the program goes on with the other. This
+// sway runs nested in a headless one, where its second output is a window the test
+// kills (a headless output cannot be disabled).
+TEST(SwayProgram, AnOutputUnpluggedTakesItsPanel) {
+  SwayServer outer;
+  ASSERT_TRUE(outer.ok()) << "sway did not start; see " << outer.folder() << "/sway.log";
+  SwayServer sway("", &outer);
+  ASSERT_TRUE(sway.ok()) << "nested sway did not start; see " << sway.folder() << "/sway.log";
+  sway.swaymsg({"create_output"});
+  ASSERT_TRUE(open_foot(sway, "one"));
+  const pid_t tovra = sway.start({build_dir() + "/tovra/tovra"});
+  ASSERT_TRUE(until_event(sway, [&] { return panels(sway).size() == 2; })) << sway.swaymsg({"-t", "get_tree"});
+
+  outer.swaymsg({"[title=\"WL-2$\"] kill"});
+  EXPECT_TRUE(until_event(sway, [&] { return panels(sway).size() == 1; })) << sway.swaymsg({"-t", "get_tree"});
+  EXPECT_EQ(::waitpid(tovra, nullptr, WNOHANG), 0) << "the program ended";
 }
