@@ -51,7 +51,7 @@ void BM_TitleChangesRepaintTheirRow(benchmark::State& state) {
   tovra_core::runtime::App app(loop);
   tovra_linux::x11::X11Platform platform(app);
   platform.set_scale_source(tovra::x11::screen_scale);
-  auto root = tovra::run(app, platform);
+  auto root = tovra::root::run(app, platform);
   auto edge = [&] { return tovra::windows::PanelWindows::edge_panel_of(root->windows().panels().at(0)); };
   auto labelled = [&](const std::string& label) {
     for (auto* tile : edge()->tiles())

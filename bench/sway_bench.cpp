@@ -1,7 +1,7 @@
 // Tovra on a headless sway with three foot windows on two workspaces and two outputs:
 // the program's CPU share while nothing happens, with its panels closed. sway reports
 // every change itself, so an idle Tovra only runs its own periodic timers (the
-// desktop's 5 s reconcile and badge refresh); nothing is polled.
+// desktop's 5 s reconcile and badge refresh, keep-clear's 3 s pass); nothing is polled.
 //
 // TOVRA_IDLE_SECONDS sets the measured span (default 60 s).
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-// The process entry: the command line, the choice of display server (sway or X11) and,
-// on X11, the one-Tovra-per-display check first (each may end the process here), then
+// The process entry: the command line, the choice of display server (sway or X11) and
+// the one-Tovra-per-display check first (each may end the process here), then
 // the Qt application on that display server, the runtime on its event loop, the Linux
 // platform of that display server, and the program's own start. Returns the status that "Quit Tovra" (or a fatal loss of the display) ends the
 // loop with; 0 for a normal quit.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <systemd/sd-bus.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include "linux/support/sway_server.h"
 #include "linux/support/x_loop.h"
+#include "linux/support/x_session.h"
 #include "tovra_core/runtime/app.h"
 #include "tovra_linux/sway/session/sway_session.h"
 #include "tovra_linux/sway/sway_platform.h"
@@ -207,7 +209,7 @@ TEST_F(SwayDesktop, MinimizeRestoreMoveToAWorkspaceResizeAndClose) {
 // change of an output sway reports by no event of its own (1.7 has no output event);
 // every Wayland client learns it from the display's output, and the program passes
 // that on (Qt's screen signals), as the test does here. (wlroots 0.15 cannot disable a
-// headless output, so removing one is left to the program's test on a real display.)
+// headless output; SwayOutputs below unplugs one of a nested sway.)
 TEST_F(SwayDesktop, AnOutputAddedAndRescaled) {
   ASSERT_EQ(platform->screens().size(), 1u);
   add_output();
@@ -218,6 +220,85 @@ TEST_F(SwayDesktop, AnOutputAddedAndRescaled) {
   ASSERT_TRUE(until([&] { return platform->screens()[1].scale == 1.0; }));
   EXPECT_EQ(platform->screens()[1].frame, (Frame{1280, 0, 1280, 800}));
   EXPECT_TRUE(saw(Change::screens_changed()));
+}
+
+// An output unplugged: sway nested in another one, where its second output is a window
+// that the test kills. The output's workspace and its window move to the output left.
+TEST(SwayOutputs, AnOutputUnpluggedLeavesTheScreens) {
+  SwayServer outer;
+  ASSERT_TRUE(outer.ok()) << "sway did not start; see " << outer.folder() << "/sway.log";
+  SwayServer sway("", &outer);
+  ASSERT_TRUE(sway.ok()) << "nested sway did not start; see " << sway.folder() << "/sway.log";
+  XLoop loop;
+  tovra_core::runtime::App app{loop};
+  SwayPlatform platform(app, sway.socket());
+  std::vector<Change> seen;
+  auto watcher = platform.watcher([&](const Change& change) { seen.push_back(change); });
+  auto until = [&](const std::function<bool()>& done) { return loop.run_until(done, 15s); };
+
+  sway.swaymsg({"create_output"});
+  ASSERT_TRUE(until([&] { return platform.screens().size() == 2; }));
+  sway.swaymsg({"focus output WL-2"});
+  sway.start({"foot", "-T", "moved"});
+  auto moved = [&]() -> std::optional<Window> {
+    for (const auto& [pid, ids] : platform.window_ids_by_process()) {
+      for (auto& w : platform.listed_windows(pid)) {
+        if (w.title == "moved") return w;
+      }
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(until([&] { return moved().has_value(); }));
+  seen.clear();
+
+  outer.swaymsg({"[title=\"WL-2$\"] kill"});
+  ASSERT_TRUE(until([&] { return platform.screens().size() == 1; })) << sway.swaymsg({"-t", "get_outputs"});
+  EXPECT_EQ(platform.screens()[0].uuid, "WL-1");
+  EXPECT_TRUE(std::find(seen.begin(), seen.end(), Change::screens_changed()) != seen.end());
+  ASSERT_TRUE(moved());
+  ASSERT_EQ(moved()->spaces.size(), 1u);
+  std::string display;
+  for (const auto& s : platform.spaces()) {
+    if (s.id == moved()->spaces[0]) display = s.display;
+  }
+  EXPECT_EQ(display, "WL-1");
+}
+
+// The platform on a private session bus, where applications send their unread counts.
+class SwayBadges : public SwayDesktop {
+ protected:
+  void SetUp() override {
+    const auto address = bus.read_line();
+    ASSERT_TRUE(address) << "dbus-daemon did not start";
+    if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved = old;
+    setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
+    SwayDesktop::SetUp();
+  }
+  void TearDown() override {
+    if (saved) setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+
+  tovra_test::Process bus{{"dbus-daemon", "--session", "--nofork", "--print-address=1"}, {}};
+  std::optional<std::string> saved;
+};
+
+TEST_F(SwayBadges, AnUnreadCountReachesTheApplicationOfItsDesktopEntry) {
+  const Window one = open_foot("one");
+  std::string path;
+  for (const auto& a : platform->running_applications()) {
+    if (a.pid == one.pid) path = a.path.value_or("");
+  }
+  ASSERT_FALSE(path.empty()) << "foot has no desktop entry";
+
+  sd_bus* sender = nullptr;
+  ASSERT_GE(sd_bus_open_user(&sender), 0);
+  sd_bus_emit_signal(sender, "/", "com.canonical.Unity.LauncherEntry", "Update", "sa{sv}",
+                     "application://foot.desktop", 2, "count", "x", std::int64_t{4}, "count-visible", "b", 1);
+  sd_bus_flush(sender);
+  EXPECT_TRUE(until([&] { return platform->badges() == BadgeMap{{path, "4"}}; }));
+  sd_bus_flush_close_unref(sender);
+  EXPECT_TRUE(until([&] { return platform->badges().empty(); })) << "the sender left the bus";
 }
 
 TEST_F(SwayDesktop, WhatSwayGivesNoClientIsAbsent) {

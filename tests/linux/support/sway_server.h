@@ -32,7 +32,10 @@ class SwayServer {
   // The uid and gid sway runs as ("nobody").
   static constexpr uid_t kUser = 65534;
 
-  explicit SwayServer(const std::string& extra_config = {}) {
+  // With `parent`, this sway runs nested in the parent's session (wlroots' Wayland
+  // backend): each of its outputs is a window there (output "WL-1" and so on), and
+  // killing that window unplugs the output, which a headless output cannot be.
+  explicit SwayServer(const std::string& extra_config = {}, const SwayServer* parent = nullptr) {
     char folder[] = "/tmp/tovra-sway-XXXXXX";
     if (!mkdtemp(folder)) return;
     base_ = folder;
@@ -42,6 +45,7 @@ class SwayServer {
     if (::chown(runtime_.c_str(), kUser, kUser) != 0) return;
     const std::string config = base_ + "/sway.conf";
     std::ofstream(config) << "output HEADLESS-1 resolution 1280x800 position 0 0\n"
+                          << "output WL-1 resolution 1280x800 position 0 0\n"
                           << "default_border pixel 2\n"
                           << extra_config << "\n"
                           << "exec sh -c 'touch \"$XDG_RUNTIME_DIR/ready\"'\n";
@@ -51,7 +55,12 @@ class SwayServer {
     std::vector<std::string> env = base_environment();
     env.push_back("HOME=/tmp");
     env.push_back("XDG_RUNTIME_DIR=" + runtime_);
-    env.push_back("WLR_BACKENDS=headless");
+    if (parent) {
+      env.push_back("WLR_BACKENDS=wayland");
+      env.push_back("WAYLAND_DISPLAY=" + parent->runtime() + "/" + parent->display_);
+    } else {
+      env.push_back("WLR_BACKENDS=headless");
+    }
     env.push_back("WLR_RENDERER=pixman");
     env.push_back("WLR_LIBINPUT_NO_DEVICES=1");
     pid_ = spawn({"setpriv", "--reuid", std::to_string(kUser), "--regid", std::to_string(kUser), "--clear-groups",

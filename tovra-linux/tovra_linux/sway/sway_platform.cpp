@@ -6,6 +6,7 @@
 
 #include "tovra_linux/sway/session/sway_session.h"
 #include "tovra_linux/x11/applications/desktop_entry.h"
+#include "tovra_linux/x11/badges/badges.h"
 #include "tovra_linux/x11/icons/icon_theme.h"
 #include "tovra_linux/x11/icons/square_png.h"
 
@@ -71,7 +72,14 @@ std::string px(double value) { return std::to_string(static_cast<long long>(valu
 }  // namespace
 
 SwayPlatform::SwayPlatform(tovra_core::runtime::App& app, const std::string& socket)
-    : session_(SwaySession::open(app.loop(), socket, static_cast<std::int32_t>(::getpid()))) {}
+    : session_(SwaySession::open(app.loop(), socket, static_cast<std::int32_t>(::getpid()))),
+      entries_(std::make_unique<x11::DesktopEntries>()) {
+  if (!session_) return;
+  badges_ = std::make_unique<x11::Badges>(app.loop(), [this](const std::string& id) -> std::optional<std::string> {
+    if (const auto* entry = entries_->find(id)) return entry->path;
+    return std::nullopt;
+  });
+}
 
 SwayPlatform::~SwayPlatform() = default;
 
@@ -174,7 +182,6 @@ bool SwayPlatform::press_shortcut(const Space& space) {
 std::vector<Application> SwayPlatform::running_applications() {
   std::vector<Application> out;
   if (!session_) return out;
-  if (!entries_) entries_ = std::make_unique<x11::DesktopEntries>();
   for (const auto& w : session_->tree().windows) {
     if (w.pid == session_->own_pid()) continue;
     auto known = std::find_if(out.begin(), out.end(), [&](const Application& a) { return a.pid == w.pid; });
@@ -240,13 +247,10 @@ std::optional<std::uint32_t> SwayPlatform::window_at(Point point) {
   return tiled;
 }
 
-BadgeMap SwayPlatform::badges() {
-  // The unread-count badges come over D-Bus on X11; on sway they are not read yet.
-  return {};
-}
+BadgeMap SwayPlatform::badges() { return badges_ ? badges_->badges() : BadgeMap{}; }
 
 std::optional<Bytes> SwayPlatform::icon_png(const Application& application, int size) {
-  if (size <= 0 || !application.bundle_id || !entries_) return std::nullopt;
+  if (size <= 0 || !application.bundle_id) return std::nullopt;
   const auto* e = entries_->find(*application.bundle_id);
   if (!e || e->icon.empty()) return std::nullopt;
   auto image = x11::theme_icon(e->icon, size, x11::icon_theme_name(std::nullopt));

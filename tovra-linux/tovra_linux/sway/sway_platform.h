@@ -12,6 +12,9 @@
 // it), and the global pointer and modifier state (no pointer location, no input or
 // modifier observer, so the chords are not armed).
 //
+// The unread-count badges come from the session bus as on X11, keyed by the desktop
+// entry each window's app id names.
+//
 // When sway does not answer at start every read is empty or absent and every operation
 // does nothing.
 #include <memory>
@@ -24,6 +27,7 @@
 #include "tovra_linux/sway/tree/tree.h"
 
 namespace tovra_linux::x11 {
+class Badges;
 class DesktopEntries;
 }
 
@@ -88,6 +92,7 @@ class SwayPlatform final : public LinuxPlatform {
 
   std::unique_ptr<SwaySession> session_;  // null when sway did not answer
   std::unique_ptr<x11::DesktopEntries> entries_;
+  std::unique_ptr<x11::Badges> badges_;  // null when sway did not answer
   std::optional<std::int64_t> carried_;  // the window a move to another workspace holds
 };
 

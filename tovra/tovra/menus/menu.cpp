@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QWindow>
 
 namespace tovra::menus {
 
@@ -76,6 +78,12 @@ std::unique_ptr<QMenu> native_menu(const std::vector<Entry>& entries) {
 
 std::optional<std::size_t> qt_pop_up(const std::vector<Entry>& entries) {
   const auto menu = native_menu(entries);
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    // A Wayland pop-up opens only beside a window of its own client; the panel it is
+    // called from never takes the focus, so name the window under the pointer.
+    menu->winId();
+    if (QWindow* parent = QGuiApplication::topLevelAt(QCursor::pos())) menu->windowHandle()->setTransientParent(parent);
+  }
   QAction* chosen = menu->exec(QCursor::pos());
   if (!chosen) return std::nullopt;
   return static_cast<std::size_t>(chosen->data().toULongLong());

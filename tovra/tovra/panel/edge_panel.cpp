@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -317,7 +318,23 @@ void EdgePanel::set_frame(const Frame& rect, std::optional<Duration> animation) 
   // The window keeps its own stacking (see WindowAttributes::above_full_screen): every
   // change of shape puts it back on top of what was raised since.
   x11::raise(model_.own_windows, host_->windowHandle());
-  motion::glide(host_, target, animation.value_or(Duration::zero()), motion::motion_of(model_).glide);
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    motion::glide(host_, target, animation.value_or(Duration::zero()), motion::motion_of(model_).glide);
+    return;
+  }
+  // A Wayland compositor may configure the window with an old size of its own (sway
+  // does when a click gives the panel the focus); a fixed size between changes keeps
+  // the panel at the size it chose, so the row under the pointer stays there.
+  host_->setMinimumSize(0, 0);
+  host_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  auto* glide = motion::glide(host_, target, animation.value_or(Duration::zero()), motion::motion_of(model_).glide);
+  if (!glide) {
+    host_->setFixedSize(target.size());
+    return;
+  }
+  QObject::connect(glide, &QAbstractAnimation::finished, host_, [host = host_, size = target.size()] {
+    host->setFixedSize(size);
+  });
 }
 
 void EdgePanel::set_alpha(double alpha) { overlay::set_alpha(host_, alpha); }

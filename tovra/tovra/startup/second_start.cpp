@@ -2,7 +2,7 @@
 
 namespace tovra::startup {
 
-SecondStarts::SecondStarts(tovra_core::runtime::App& app, tovra_linux::x11::Instance& instance,
+SecondStarts::SecondStarts(tovra_core::runtime::App& app, tovra_linux::SessionInstance& instance,
                            tovra_core::runtime::Handle<tovra_core::settings::Settings> settings)
     : instance_(instance) {
   auto weak = settings.downgrade();

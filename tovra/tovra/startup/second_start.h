@@ -4,7 +4,7 @@
 // through the Settings entity, as the header menu's "Settings…" does.
 #include "tovra_core/runtime/app.h"
 #include "tovra_core/settings/settings.h"
-#include "tovra_linux/x11/instance/instance.h"
+#include "tovra_linux/session_instance.h"
 
 namespace tovra::startup {
 
@@ -12,7 +12,7 @@ class SecondStarts {
  public:
   // Starts listening on `instance`, which must outlive this; each request becomes
   // posted work that calls Settings::request_window at the App's next checkpoint.
-  SecondStarts(tovra_core::runtime::App& app, tovra_linux::x11::Instance& instance,
+  SecondStarts(tovra_core::runtime::App& app, tovra_linux::SessionInstance& instance,
                tovra_core::runtime::Handle<tovra_core::settings::Settings> settings);
   // Stops listening.
   ~SecondStarts();
@@ -20,7 +20,7 @@ class SecondStarts {
   SecondStarts& operator=(const SecondStarts&) = delete;
 
  private:
-  tovra_linux::x11::Instance& instance_;
+  tovra_linux::SessionInstance& instance_;
 };
 
 }  // namespace tovra::startup

@@ -6,7 +6,9 @@
 
 #include "tovra/startup/command_line.h"
 #include "tovra_core/runtime/diagnostics.h"
+#include "tovra_linux/sway/instance/instance.h"
 #include "tovra_linux/sway/ipc/ipc_socket.h"
+#include "tovra_linux/x11/instance/instance.h"
 
 namespace tovra::startup {
 namespace {
@@ -27,6 +29,11 @@ std::string displaced_text(std::uint32_t window) {
          ") held the display's Tovra selection but is no Tovra; Tovra starts and takes it";
 }
 
+std::string unclaimed_session_text() {
+  return "cannot keep the session's Tovra lock in XDG_RUNTIME_DIR; Tovra starts, and a later start will not hand "
+         "over to it";
+}
+
 Start begin(int argc, char** argv) {
   Start start;
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -44,6 +51,17 @@ Start begin(int argc, char** argv) {
     if (!tovra_linux::sway::IpcSocket::connect(start.swaysock)) {
       tovra_core::diagnose(unreachable_sway(start.swaysock));
       start.exit_status = status_no_display;
+      return start;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    auto claim = tovra_linux::sway::Instance::claim(runtime ? runtime : "", display ? display : "");
+    if (claim.handed_over) {
+      start.exit_status = status_handed_over;
+    } else if (claim.instance) {
+      start.instance = std::move(claim.instance);
+    } else {
+      tovra_core::diagnose(unclaimed_session_text());
     }
     return start;
   }

@@ -1,13 +1,13 @@
 #pragma once
 // What the process does before the Qt application exists: answer the command line,
-// choose the display server (sway or X11) and make sure it answers, and on X11 become
-// the display's one Tovra or hand over to the one that runs.
+// choose the display server (sway or X11) and make sure it answers, and become the
+// display's one Tovra or hand over to the one that runs.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "tovra/startup/session.h"
-#include "tovra_linux/x11/instance/instance.h"
+#include "tovra_linux/session_instance.h"
 
 namespace tovra::startup {
 
@@ -20,14 +20,18 @@ struct Start {
   DisplayServer server = DisplayServer::X11;
   // its socket for sway,
   std::string swaysock;
-  // and on X11 the display's single-instance claim, which makes this process the
-  // display's Tovra for as long as it holds it (null on sway).
-  std::unique_ptr<tovra_linux::x11::Instance> instance;
+  // and the display's single-instance claim, which makes this process the display's
+  // Tovra for as long as it holds it (null when it could not be had on sway).
+  std::unique_ptr<tovra_linux::SessionInstance> instance;
 };
 
 // Runs the steps above in order; writes at most one diagnostic line when the start
 // ends here, and the line of a displaced selection owner (displaced_text) when it goes on.
 Start begin(int argc, char** argv);
+
+// The text of the line for a sway session where the single-instance lock cannot be
+// had (Tovra runs all the same).
+std::string unclaimed_session_text();
 
 // The text of the line for another program's window that held the display's selection
 // and was no Tovra.

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "tovra_core/runtime/loop.h"
+#include "tovra_linux/session_instance.h"
 
 namespace tovra_linux::x11 {
 
@@ -40,7 +41,7 @@ struct Claim {
   // Neither: no X server answered on the display (`instance` empty, `handed_over` false).
 };
 
-class Instance {
+class Instance final : public SessionInstance {
  public:
   // Connects to `display` (empty: $DISPLAY) and either takes the selection or hands over
   // to the Tovra that holds it. The request is processed by the X server before this
@@ -48,7 +49,7 @@ class Instance {
   static Claim claim(const std::string& display = {});
 
   // Closes the connection, which gives the selection up.
-  ~Instance();
+  ~Instance() override;
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
@@ -56,8 +57,8 @@ class Instance {
   // start that handed over, beginning with those that came before this call (at once). A lost connection is dropped silently (the desktop backend
   // reports the X server's loss); the calls then stop. One attachment at a time; it ends
   // with `detach` or with this Instance.
-  void attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings);
-  void detach();
+  void attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings) override;
+  void detach() override;
 
   // Reads every waiting event and returns how many requests arrived. Other events are
   // answered or ignored: a selection request is refused, as the selection carries no data;
