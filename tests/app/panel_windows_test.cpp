@@ -167,6 +167,25 @@ TEST_F(PanelWindowsTest, RefusedWindowsAreReportedAndTriedAgain) {
   EXPECT_NE(windows->settings_window(), nullptr);
 }
 
+// A host without windows says so once for each attempt and opens nothing; the panels
+// come at the first change once it has windows.
+TEST_F(PanelWindowsTest, WithoutWindowsOneLineSaysThereIsNowhereToPutAPanel) {
+  std::vector<std::string> lines;
+  tovra_core::set_diagnostic_sink([&](std::string_view line) { lines.emplace_back(line); });
+  tovra::windows::windows_withheld() = true;
+  windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
+  settle();
+  tovra::windows::windows_withheld() = false;
+  tovra_core::set_diagnostic_sink({});
+  EXPECT_EQ(lines, (std::vector<std::string>{"tovra: this host opens no windows, so there is nowhere to put a panel"}));
+  EXPECT_TRUE(windows->panels().empty());
+  EXPECT_TRUE(windows->opening().empty());
+
+  windows->follow();
+  settle();
+  EXPECT_EQ(windows->panels().size(), 1u);
+}
+
 TEST_F(PanelWindowsTest, DisposalClosesThePanelsThenThePreviewTargetRingAndSettings) {
   windows = std::make_unique<PanelWindows>(model, screens(), Side::Right);
   settle();

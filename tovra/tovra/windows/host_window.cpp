@@ -50,7 +50,12 @@ std::set<std::string>& refused_window_titles() {
   return titles;
 }
 
-bool can_open_windows() { return qGuiApp && !QGuiApplication::screens().isEmpty(); }
+bool& windows_withheld() {
+  static bool withheld = false;
+  return withheld;
+}
+
+bool can_open_windows() { return !windows_withheld() && qGuiApp && !QGuiApplication::screens().isEmpty(); }
 
 tovra_core::runtime::Task request_window(tovra_core::runtime::App& app, x11::OwnWindows own, std::string title,
                                          std::optional<QPoint> position, QSize size, WindowAttributes attributes,

@@ -59,8 +59,12 @@ class HostWindow final : public QWidget {
 using WindowResult = std::variant<HostWindow*, std::string>;
 
 // True when the application can open windows at all (a windowing platform with at
-// least one screen).
+// least one screen), and the tests do not withhold them.
 bool can_open_windows();
+
+// While true, `can_open_windows` answers false, as on a host without a windowing
+// platform. False in the program; the tests set it to drive that path.
+bool& windows_withheld();
 
 // Titles of windows that the window system is to refuse: `request_window` answers
 // `refused_window_text` for them instead of making a window. Empty in the program; the

@@ -107,8 +107,14 @@ int Instance::take_requests() {
   for (;;) {
     const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) break;
+    // Only a start of this user's counts: the runtime folder is the user's own, but a
+    // socket is checked by its peer, not by where it lies.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool same_user =
+        ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
     ::close(connection);
-    ++requests;
+    if (same_user) ++requests;
   }
   return requests;
 }

@@ -40,7 +40,7 @@ class Instance final : public SessionInstance {
   void attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings) override;
   void detach() override;
 
-  // Accepts every waiting connection and returns how many there were.
+  // Accepts every waiting connection and returns how many came from this user.
   int take_requests();
   // The listening socket: readable when a request waits for `take_requests`.
   int descriptor() const { return listener_; }
