@@ -81,27 +81,6 @@ Instance::~Instance() {
   ::close(lock_);
 }
 
-void Instance::attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings) {
-  detach();
-  loop_ = &loop;
-  show_settings_ = std::move(show_settings);
-  auto read = [this] {
-    const int requests = take_requests();
-    // A call may detach; keep the function for the calls of this round.
-    const auto show = show_settings_;
-    for (int i = 0; i < requests && show; ++i) show();
-  };
-  watch_ = loop.watch_fd(listener_, read);
-  read();
-}
-
-void Instance::detach() {
-  if (loop_ && watch_) loop_->unwatch_fd(watch_);
-  loop_ = nullptr;
-  watch_ = 0;
-  show_settings_ = nullptr;
-}
-
 int Instance::take_requests() {
   int requests = 0;
   for (;;) {

@@ -37,13 +37,10 @@ class Instance final : public SessionInstance {
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
-  void attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings) override;
-  void detach() override;
-
   // Accepts every waiting connection and returns how many came from this user.
-  int take_requests();
+  int take_requests() override;
   // The listening socket: readable when a request waits for `take_requests`.
-  int descriptor() const { return listener_; }
+  int descriptor() const override { return listener_; }
 
  private:
   Instance(int lock, int listener, std::string socket_path);
@@ -51,9 +48,6 @@ class Instance final : public SessionInstance {
   int lock_;
   int listener_;
   std::string socket_path_;
-  tovra_core::runtime::Loop* loop_ = nullptr;
-  tovra_core::runtime::WatchId watch_ = 0;
-  std::function<void()> show_settings_;
 };
 
 }  // namespace tovra_linux::sway

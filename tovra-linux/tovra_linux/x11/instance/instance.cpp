@@ -145,30 +145,6 @@ Instance::~Instance() {
   xcb_disconnect(connection_);
 }
 
-void Instance::attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings) {
-  detach();
-  loop_ = &loop;
-  show_settings_ = std::move(show_settings);
-  auto read = [this] {
-    const int requests = take_requests();
-    // A call may detach; keep the function for the calls of this round.
-    const auto show = show_settings_;
-    if (xcb_connection_has_error(connection_)) detach();
-    for (int i = 0; i < requests && show; ++i) show();
-  };
-  watch_ = loop.watch_fd(descriptor(), read);
-  // Requests that came between the claim and now, in case libxcb already took them
-  // off the socket.
-  read();
-}
-
-void Instance::detach() {
-  if (loop_ && watch_) loop_->unwatch_fd(watch_);
-  loop_ = nullptr;
-  watch_ = 0;
-  show_settings_ = nullptr;
-}
-
 int Instance::take_requests() {
   int requests = 0;
   while (auto event = own(xcb_poll_for_event(connection_))) {

@@ -53,30 +53,29 @@ class Instance final : public SessionInstance {
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 
-  // Reads the connection through `loop` and calls `show_settings` once for every later
-  // start that handed over, beginning with those that came before this call (at once). A lost connection is dropped silently (the desktop backend
-  // reports the X server's loss); the calls then stop. One attachment at a time; it ends
-  // with `detach` or with this Instance.
-  void attach(tovra_core::runtime::Loop& loop, std::function<void()> show_settings) override;
-  void detach() override;
+  // `attach` (SessionInstance) reads the connection through the loop. A lost connection
+  // is dropped silently (the desktop backend reports the X server's loss); the calls
+  // then stop.
+
 
   // Reads every waiting event and returns how many requests arrived. Other events are
   // answered or ignored: a selection request is refused, as the selection carries no data;
   // a selection taken by another client is taken back at once (at most
   // `max_retakes_per_second` times a second, so a client that keeps taking it never
   // makes the two spin; the root's mark still leads later starts here meanwhile).
-  int take_requests();
+  int take_requests() override;
   static constexpr int max_retakes_per_second = 20;
 
   // The window that owns the selection.
   xcb_window_t window() const { return window_; }
   // The connection's descriptor: readable when something arrived for `take_requests`.
-  int descriptor() const { return xcb_get_file_descriptor(connection_); }
+  int descriptor() const override { return xcb_get_file_descriptor(connection_); }
 
  private:
   Instance(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t selection, xcb_atom_t request);
   // Takes the selection back after another client took it (see take_requests).
   void retake();
+  bool lost() const override { return xcb_connection_has_error(connection_) != 0; }
 
   xcb_connection_t* connection_;
   xcb_window_t window_;
@@ -85,9 +84,6 @@ class Instance final : public SessionInstance {
   std::chrono::steady_clock::time_point retake_second_{};
   int retakes_ = 0;
   bool retake_reported_ = false;
-  tovra_core::runtime::Loop* loop_ = nullptr;
-  tovra_core::runtime::WatchId watch_ = 0;
-  std::function<void()> show_settings_;
 };
 
 }  // namespace tovra_linux::x11
