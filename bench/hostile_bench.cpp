@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/x_app.h"
+#include "support/program.h"
 
 namespace {
 
@@ -59,11 +60,8 @@ void BM_HugeClientList(benchmark::State& state) {
   auto* probe = x.probe();
   move_pointer(probe, x.root(), 640, 400);
 
-  tovra::QtLoop loop;
-  tovra_core::runtime::App app(loop);
-  tovra_linux::x11::X11Platform platform(app);
-  platform.set_scale_source(tovra::x11::screen_scale);
-  auto root = tovra::root::run(app, platform);
+  tovra_bench::Program program;
+  auto& root = program.root;
   auto edge = [&] { return tovra::windows::PanelWindows::edge_panel_of(root->windows().panels().at(0)); };
   if (!qt_wait([&] { return !root->windows().panels().empty() && edge() && edge()->tiles().size() >= 5; }, 20000)) {
     state.SkipWithError("the panel did not appear");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/x_app.h"
+#include "support/program.h"
 #include "support/cpu_time.h"
 #include "tovra_core/desktop/desktop.h"
 
@@ -47,11 +48,9 @@ void BM_TitleChangesRepaintTheirRow(benchmark::State& state) {
   }
   const auto renamed = *x.wait_for_title("row 1");
 
-  tovra::QtLoop loop;
-  tovra_core::runtime::App app(loop);
-  tovra_linux::x11::X11Platform platform(app);
-  platform.set_scale_source(tovra::x11::screen_scale);
-  auto root = tovra::root::run(app, platform);
+  tovra_bench::Program program;
+  auto& root = program.root;
+  auto& app = program.app;
   auto edge = [&] { return tovra::windows::PanelWindows::edge_panel_of(root->windows().panels().at(0)); };
   auto labelled = [&](const std::string& label) {
     for (auto* tile : edge()->tiles())

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/x_app.h"
+#include "support/program.h"
 
 namespace {
 
@@ -159,11 +160,8 @@ void BM_Soak(benchmark::State& state) {
   auto* probe = x.probe();
   move_pointer(probe, x.root(), 640, 400);
 
-  tovra::QtLoop loop;
-  tovra_core::runtime::App app(loop);
-  tovra_linux::x11::X11Platform platform(app);
-  platform.set_scale_source(tovra::x11::screen_scale);
-  auto root = tovra::root::run(app, platform);
+  tovra_bench::Program program;
+  auto& root = program.root;
   const EdgeOf edge = [&] { return tovra::windows::PanelWindows::edge_panel_of(root->windows().panels().at(0)); };
   if (!qt_wait([&] { return !root->windows().panels().empty() && !edge()->tiles().empty(); }, 20000)) {
     state.SkipWithError("the panel did not appear");
