@@ -196,9 +196,8 @@ void BM_IdleClosedPanels(benchmark::State& state) {
     core.settings = model.settings;
     auto root = std::make_unique<tovra::root::Root>(core, model);
     // Settle: the first passes and the panel build.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QTimer::singleShot(2000, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     const double cpu_before = cpu_seconds();
     const std::size_t armed_before = loop.armed;
     QElapsedTimer clock;

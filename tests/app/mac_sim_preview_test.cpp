@@ -10,7 +10,7 @@
 #include "mac_sim_fixture.h"
 #include "tovra/preview/preview_content.h"
 #include "tovra/windows/overlays.h"
-#include "tovra/windows/preview_window.h"
+#include "tovra/preview/preview_window.h"
 #include "tovra_core/runtime/diagnostics.h"
 
 namespace tovra_test {

@@ -5,7 +5,7 @@
 #include <QWindow>
 
 #include "tovra/backdrop/backdrop.h"
-#include "tovra/windows/host_window.h"
+#include "tovra/host/host_window.h"
 #include "x_app.h"
 
 namespace tovra_test {

@@ -78,7 +78,9 @@ inline bool qt_wait(const std::function<bool()>& done, int limit_ms = 5000) {
   wake.start(5);
   while (!done()) {
     if (clock.elapsed() > limit_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // Without a time limit: the overload that takes one drops WaitForMoreEvents and
+    // would spin.
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }

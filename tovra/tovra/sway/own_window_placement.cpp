@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include "tovra/windows/host_window.h"
+#include "tovra/host/host_window.h"
 
 namespace tovra::sway {
 

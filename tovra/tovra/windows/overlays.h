@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tovra/model.h"
-#include "tovra/windows/host_window.h"
+#include "tovra/host/host_window.h"
 #include "tovra_core/platform/geometry.h"
 #include "tovra_core/runtime/subscription.h"
 

@@ -10,8 +10,8 @@
 
 #include "tovra/model.h"
 #include "tovra/panel/edge_panel.h"
-#include "tovra/windows/host_window.h"
-#include "tovra/windows/preview_window.h"
+#include "tovra/host/host_window.h"
+#include "tovra/preview/preview_window.h"
 #include "tovra/windows/overlays.h"
 
 namespace tovra::windows {

@@ -1,4 +1,4 @@
-#include "tovra/windows/preview_window.h"
+#include "tovra/preview/preview_window.h"
 
 #include <QTimer>
 #include <QWindow>

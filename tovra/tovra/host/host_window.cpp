@@ -1,4 +1,4 @@
-#include "tovra/windows/host_window.h"
+#include "tovra/host/host_window.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "tovra/model.h"
-#include "tovra/windows/host_window.h"
+#include "tovra/host/host_window.h"
 
 namespace tovra::windows {
 
