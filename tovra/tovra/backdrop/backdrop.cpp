@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "tovra/overlay/overlay.h"
+#include "tovra/paint/paint.h"
 #include "tovra/x11/compositor_watch.h"
 #include "tovra/x11/window_hints.h"
 
@@ -20,8 +21,6 @@ constexpr int blurred_alpha = 214;   // 0.84
 constexpr int unblurred_alpha = 245; // 0.96
 constexpr QRgb light_edge = qRgba(0, 0, 0, 30);
 constexpr QRgb dark_edge = qRgba(255, 255, 255, 36);
-
-bool is_dark(const QWidget* widget) { return widget->palette().color(QPalette::Window).lightness() < 128; }
 
 class Surface final : public QWidget {
  public:
@@ -67,7 +66,7 @@ class Surface final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = is_dark(this);
+    const bool dark = paint::brightness_of(this) == theme::Brightness::Dark;
     QColor fill = QColor::fromRgb(dark ? dark_material : light_material);
     // Without a compositor the server shows an alpha-channel window's colour values as
     // they are, which for translucent pixels is the colour times its alpha: paint opaque.
