@@ -62,7 +62,8 @@ class StandIn {
     const char* chunk = nullptr;
     sd_bus_message_read(m, "s", &chunk);
     s.chunks.emplace_back(chunk ? chunk : "");
-    return s.failure.empty() ? sd_bus_reply_method_return(m, "") : sd_bus_reply_method_return(m, "s", s.failure.c_str());
+    if (s.failure.empty()) return sd_bus_reply_method_return(m, "");
+    return sd_bus_reply_method_return(m, "s", s.failure.c_str());
   }
 
   XLoop& loop_;

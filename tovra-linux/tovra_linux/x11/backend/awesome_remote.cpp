@@ -62,15 +62,18 @@ int AwesomeRemote::on_answer(sd_bus_message* message, void* self, sd_bus_error*)
   // The chunk returns nothing; a string in the answer is awesome's report of a failure
   // to load or run it.
   const char* text = nullptr;
-  if (sd_bus_message_read_basic(message, 's', &text) > 0 && text) remote.report(std::string("awesome answered ") + text);
+  if (sd_bus_message_read_basic(message, 's', &text) > 0 && text) {
+    remote.report(std::string("awesome answered ") + text);
+  }
   return 0;
 }
 
 void AwesomeRemote::report(const std::string& why) {
   if (reported_) return;
   reported_ = true;
-  tovra_core::diagnose("awesome's remote (" + std::string(kService) + " on the session bus) did not take a window out of " +
-                       "its maximized state (" + why + "): under awesome, a gesture leaves a maximized window as it is");
+  tovra_core::diagnose("awesome's remote (" + std::string(kService) + " on the session bus) did not take a " +
+                       "window out of its maximized state (" + why +
+                       "): under awesome, a gesture leaves a maximized window as it is");
 }
 
 }  // namespace tovra_linux::x11

@@ -159,7 +159,7 @@ void Session::unmaximize(xcb_window_t window) {
                                  a._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
   // awesome acts on no removal of these states; its own remote takes them off there
   // (awesome_remote.h). Either way the new state shows in the window's _NET_WM_STATE.
-  if (manager().awesome && awesome_) awesome_->unmaximize(window);
+  if (manager().awesome) awesome_->unmaximize(window);
 }
 
 void Session::follow_placement(xcb_window_t window) {
