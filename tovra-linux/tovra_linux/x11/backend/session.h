@@ -25,6 +25,7 @@
 #include "tovra_core/platform/platform.h"
 #include "tovra_linux/x11/applications/desktop_entry.h"
 #include "tovra_linux/x11/applications/grouping.h"
+#include "tovra_linux/x11/backend/awesome_remote.h"
 #include "tovra_linux/x11/clients/own_windows.h"
 #include "tovra_linux/x11/clients/snapshot.h"
 #include "tovra_linux/x11/clients/unmanaged_windows.h"
@@ -117,8 +118,11 @@ class Session {
   // starts or changes (requests sent then, replies taken once they have arrived).
   struct Manager {
     PendingProperty supported, i3;  // _NET_SUPPORTED, I3_SOCKET_PATH
+    PendingProperty check;          // _NET_SUPPORTING_WM_CHECK, the window bearing its name
+    PendingProperty name;           // that window's _NET_WM_NAME, asked for once the check is in
     bool allowed_actions = false;   // it states each window's _NET_WM_ALLOWED_ACTIONS
     bool tiles = false;             // i3: every window not marked floating is tiled
+    bool awesome = false;           // awesome, whose maximized windows leave that state by its remote
   };
 
   void on_event(const xcb_generic_event_t& event);
@@ -180,6 +184,8 @@ class Session {
   // True while a change of the window's state or frame extents is still to be read.
   bool settling(xcb_window_t window) const;
   bool maximized(const Client& client) const;
+  // Asks the window manager to take the maximized states off the window.
+  void unmaximize(xcb_window_t window);
   void read_manager();
   // What the window manager offers, as of the last answer that has arrived.
   const Manager& manager();
@@ -233,6 +239,7 @@ class Session {
   std::vector<platform::Change> pending_;
   std::map<xcb_window_t, Placement> placements_;
   Manager manager_;
+  std::unique_ptr<AwesomeRemote> awesome_;  // connected while the window manager is awesome
   std::optional<xcb_window_t> carried_;
   std::uint64_t next_observer_ = 1;
   std::map<std::uint64_t, Observer> observers_;

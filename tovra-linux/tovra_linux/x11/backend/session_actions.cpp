@@ -50,21 +50,42 @@ void Session::read_manager() {
   const auto& a = connection_->atoms();
   manager_.supported = request_property(c, connection_->root(), a._NET_SUPPORTED, 1024);
   manager_.i3 = request_property(c, connection_->root(), a.I3_SOCKET_PATH, 1);
+  manager_.check = request_property(c, connection_->root(), a._NET_SUPPORTING_WM_CHECK, 1);
+  manager_.name = {};  // a name asked of the manager before this one
   xcb_flush(c);
 }
 
 const Session::Manager& Session::manager() {
   auto* c = connection_->get();
-  if (!manager_.supported.held() || !manager_.i3.held()) return manager_;
-  auto supported = arrived(c, manager_.supported);
-  if (!supported) return manager_;  // the previous answer until the new one is in
-  auto i3 = read_property(c, std::move(manager_.i3));  // sent before, so in as well
   const auto& a = connection_->atoms();
-  const auto atoms = cardinals(supported->get());
-  auto has = [&](xcb_atom_t atom) { return std::find(atoms.begin(), atoms.end(), atom) != atoms.end(); };
-  manager_.allowed_actions = has(a._NET_WM_ALLOWED_ACTIONS);
-  manager_.tiles = i3 && i3->type != XCB_ATOM_NONE;
-  connection_->replies_read();
+  if (manager_.supported.held() && manager_.i3.held() && manager_.check.held()) {
+    auto supported = arrived(c, manager_.supported);
+    if (!supported) return manager_;  // the previous answer until the new one is in
+    auto i3 = read_property(c, std::move(manager_.i3));  // sent before, so in as well
+    auto check = read_property(c, std::move(manager_.check));
+    const auto atoms = cardinals(supported->get());
+    auto has = [&](xcb_atom_t atom) { return std::find(atoms.begin(), atoms.end(), atom) != atoms.end(); };
+    manager_.allowed_actions = has(a._NET_WM_ALLOWED_ACTIONS);
+    manager_.tiles = i3 && i3->type != XCB_ATOM_NONE;
+    // The manager names itself on its check window (EWMH): asked for now, taken by a
+    // later call.
+    if (const auto check_window = cardinal(check.get()).value_or(XCB_WINDOW_NONE)) {
+      manager_.name = request_property(c, check_window, a._NET_WM_NAME, 64);
+    } else {
+      manager_.awesome = false;
+      awesome_.reset();
+    }
+    connection_->replies_read();
+  }
+  if (manager_.name.held()) {
+    auto name = arrived(c, manager_.name);
+    if (!name) return manager_;
+    manager_.awesome = text(name->get(), a.UTF8_STRING) == std::optional<std::string>("awesome");
+    // The session bus is joined now, so that a gesture finds it ready.
+    if (manager_.awesome && !awesome_) awesome_ = std::make_unique<AwesomeRemote>(connection_->loop());
+    if (!manager_.awesome) awesome_.reset();
+    connection_->replies_read();
+  }
   return manager_;
 }
 
@@ -120,9 +141,7 @@ void Session::place(xcb_window_t window, const platform::Frame& target) {
   if (is_maximized && !p.unmaximized) {
     // As a window manager's own drag does: the window leaves its maximized state, then
     // goes where it is put.
-    const auto& a = connection_->atoms();
-    connection_->send_root_message(window, a._NET_WM_STATE, kRemoveState, a._NET_WM_STATE_MAXIMIZED_VERT,
-                                   a._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
+    unmaximize(window);
     p.unmaximized = true;
     // The geometry follows once the record shows the state gone (follow_placement): a
     // manager that restores the window's old geometry on its own time (KWin) would
@@ -132,6 +151,15 @@ void Session::place(xcb_window_t window, const platform::Frame& target) {
   }
   if (p.awaiting_state && !is_maximized && !settling(window)) p.awaiting_state = false;  // left it meanwhile
   if (!p.awaiting_state) send_placement(window, target);
+}
+
+void Session::unmaximize(xcb_window_t window) {
+  const auto& a = connection_->atoms();
+  connection_->send_root_message(window, a._NET_WM_STATE, kRemoveState, a._NET_WM_STATE_MAXIMIZED_VERT,
+                                 a._NET_WM_STATE_MAXIMIZED_HORZ, kSourcePager);
+  // awesome acts on no removal of these states; its own remote takes them off there
+  // (awesome_remote.h). Either way the new state shows in the window's _NET_WM_STATE.
+  if (manager().awesome) awesome_->unmaximize(window);
 }
 
 void Session::follow_placement(xcb_window_t window) {

@@ -66,6 +66,8 @@ class Connection {
   // ends the loop with status 1. Without a call to `attach`, events are read only when
   // `drain` is called.
   void attach(tovra_core::runtime::Loop& loop);
+  // The loop given to `attach`; null before.
+  tovra_core::runtime::Loop* loop() const { return loop_; }
 
   // Hands every event waiting on the connection to the listeners, in order. Returns
   // false once the connection is lost (after reporting it once).
