@@ -52,6 +52,7 @@ const Snapshot& Session::snapshot() {
     clients_stale_ = false;
     stale_.clear();
     reads_.clear();
+    rest_owed_.clear();  // owed again below, for every client
     // The monitors' and the root's reads go out with the clients' first sweep, in one
     // round trip: the clients known now are read again, then the root's client list adds
     // the new ones and drops the gone.

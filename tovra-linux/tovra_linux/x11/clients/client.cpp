@@ -155,7 +155,7 @@ void derive_extents(Connection& connection, std::vector<Client*> clients) {
   }
 }
 
-// The fields of the first sweep, in the order of kFields.
+// How many of kFields the first sweep reads.
 constexpr std::size_t kFirstCount =
     std::count_if(std::begin(kFields), std::end(kFields), [](const Field& f) { return f.pass == Pass::First; });
 

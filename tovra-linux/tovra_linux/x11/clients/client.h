@@ -5,8 +5,9 @@
 // window's place and Spaces (pid, titles, class, application id, type, state, desktop,
 // WM_STATE, frame extents, geometry and origin); the model hears of a new window as soon
 // as its replies are in. The second holds what only placement, the hold and the screens
-// use (struts, allowed actions, size hints, the tiling managers' marks); it is sent right
-// after the first and applied, without a wait, when its replies arrive (FieldReads).
+// use (struts, allowed actions, size hints, the tiling managers' marks); it is sent at the
+// end of the turn that read the first and applied, without a wait, when its replies
+// arrive (FieldReads).
 #include <xcb/xcb.h>
 
 #include <algorithm>
