@@ -54,12 +54,11 @@ class XLoop final : public tovra_core::runtime::Loop {
 
   // Runs posted work and due timers, then waits up to `limit` for a watched descriptor
   // or a post from another thread and handles it; work posted on this thread since the
-  // last turn counts as arrived (it ran, and the wait is skipped). Returns false when
-  // nothing arrived in time.
+  // last wait counts as arrived (it has run, and the turn only looks at the descriptors
+  // without waiting). Returns false when nothing arrived in time.
   bool turn(std::chrono::milliseconds limit) {
-    const bool posted = std::exchange(posted_here_, false);
     inner_.run_until_idle();
-    posted_here_ = false;
+    const bool posted = std::exchange(posted_here_, false);
     std::vector<pollfd> fds{{wake_, POLLIN, 0}};
     std::vector<tovra_core::runtime::WatchId> ids{0};
     for (const auto& [id, w] : watches_) {
@@ -80,8 +79,7 @@ class XLoop final : public tovra_core::runtime::Loop {
         readable();
       }
     }
-    inner_.run_until_idle();
-    posted_here_ = false;  // what that work posted has run too
+    inner_.run_until_idle();  // what it posts stays counted: the next turn does not wait
     return true;
   }
 
@@ -101,7 +99,7 @@ class XLoop final : public tovra_core::runtime::Loop {
   tovra_core::runtime::VirtualLoop inner_;
   int wake_;  // written by posts from other threads
   std::thread::id owner_;
-  bool posted_here_ = false;  // work was posted on this thread since the last turn
+  bool posted_here_ = false;  // work was posted on this thread since the last wait
   tovra_core::runtime::WatchId next_ = 1;
   std::map<tovra_core::runtime::WatchId, std::pair<int, std::function<void()>>> watches_;
 };
