@@ -135,7 +135,7 @@ void BM_FiveHundredTitleChanges(benchmark::State& state) {
   }
   report(state, ours, theirs);
 }
-BENCHMARK(BM_FiveHundredTitleChanges)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiveHundredTitleChanges)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The same 500 changes as a program makes them when it updates its title as fast as it
 // can (a progress figure in a terminal's title): sent back to back from another thread,

@@ -54,15 +54,18 @@ Bench& bench() {
 
 // Our read of every application and window from an empty cache, side by side with
 // `wmctrl -lpG` listing the same windows, alternating in each iteration so that both meet
-// the same load. Reported per read: wall time of each, our thread's CPU time, and the X
-// server's CPU time spent on each.
+// the same load. Ours is timed twice: until every window is listed (the first sweep), and
+// until the records' second sweep is in as well (the loop turned until it is); the next
+// read starts only then. Reported per read: wall time of each, our thread's CPU time and
+// the X server's CPU time, both up to the end of the second sweep.
 void BM_ReadBesideWmctrl(benchmark::State& state) {
   auto& b = bench();
   auto& s = b.backend->session();
   const pid_t server = tovra_bench::child_named("Xvfb");
   constexpr int kReads = 5;  // our reads per wmctrl run: ours is the short one
-  double ours_wall = 0, ours_cpu = 0, ours_server = 0, theirs_wall = 0, theirs_server = 0;
+  double ours_wall = 0, ours_complete = 0, ours_cpu = 0, ours_server = 0, theirs_wall = 0, theirs_server = 0;
   std::size_t windows = 0, lines = 0;
+  bool complete = true;
   for (auto _ : state) {
     for (int i = 0; i < kReads; ++i) {
       const auto start = Clock::now();
@@ -70,9 +73,11 @@ void BM_ReadBesideWmctrl(benchmark::State& state) {
       s.invalidate();
       windows = 0;
       for (const auto& app : s.running_applications()) windows += s.listed_windows(app.pid).size();
+      ours_wall += seconds_since(start);
+      complete = b.loop.run_until([&] { return !s.reading(); }, std::chrono::seconds(5)) && complete;
+      ours_complete += seconds_since(start);
       ours_cpu += tovra_bench::thread_cpu_seconds() - cpu;
       ours_server += tovra_bench::cpu_seconds_of(server) - server_cpu;
-      ours_wall += seconds_since(start);
     }
     const auto start = Clock::now();
     const double server_cpu = tovra_bench::cpu_seconds_of(server);
@@ -84,12 +89,15 @@ void BM_ReadBesideWmctrl(benchmark::State& state) {
   const double reads = double(state.iterations()) * kReads, runs = double(state.iterations());
   state.counters["windows"] = double(windows);
   state.counters["wmctrl_windows"] = double(lines);
+  if (!complete) state.SkipWithError("a second sweep did not come in");
   state.counters["ours_ms"] = 1e3 * ours_wall / reads;
+  state.counters["ours_complete_ms"] = 1e3 * ours_complete / reads;
   state.counters["ours_cpu_ms"] = 1e3 * ours_cpu / reads;
   state.counters["ours_server_cpu_ms"] = 1e3 * ours_server / reads;
   state.counters["wmctrl_ms"] = 1e3 * theirs_wall / runs;
   state.counters["wmctrl_server_cpu_ms"] = 1e3 * theirs_server / runs;
   state.counters["wmctrl_over_ours"] = (theirs_wall / runs) / (ours_wall / reads);
+  state.counters["wmctrl_over_complete"] = (theirs_wall / runs) / (ours_complete / reads);
 }
 BENCHMARK(BM_ReadBesideWmctrl)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -109,6 +117,7 @@ void BM_WindowAt(benchmark::State& state) {
   auto& s = b.backend->session();
   const bool after_event = state.range(0) != 0;
   s.snapshot();
+  b.loop.run_until([&] { return !s.reading(); });  // every record movable or not, as known
   for (auto _ : state) {
     if (after_event) {
       state.PauseTiming();

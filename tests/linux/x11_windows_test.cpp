@@ -266,6 +266,30 @@ TEST_F(X11Windows, WindowAtFindsNothingUnderAnotherProgramsMenu) {
   EXPECT_TRUE(until([&] { return session().window_at(on_menu) == below_ids[0]; }));
 }
 
+// A new window is listed from its first sweep; its second sweep (here herbstluftwm's mark
+// of a tiled window) comes in afterwards without a wait, and until then the window under
+// a point is taken as movable. A later change of the mark reaches the record by its event.
+TEST_F(X11Windows, TheSecondSweepFollowsTheListingAndEventsKeepItCurrent) {
+  auto [client, ids] = x.spawn_client({"--title", "swept", "--pos", "300,200", "--size", "400x300"});
+  ASSERT_TRUE(x.wait_for_title("swept"));
+  const auto id = ids[0];
+  auto mark_tiled = [&](std::uint32_t tiled) {
+    xcb_change_property(x.probe(), XCB_PROP_MODE_REPLACE, id, x.atom("HLWM_TILING_WINDOW"), XCB_ATOM_CARDINAL, 32, 1,
+                        &tiled);
+    ASSERT_EQ(x.cardinals(id, "HLWM_TILING_WINDOW"), std::vector<std::uint32_t>{tiled});
+  };
+  mark_tiled(1);
+  auto w = window(id);  // no turn of the loop since: the second sweep is not out yet
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(session().reading());
+  const Point centre{w->frame.x + w->frame.width / 2, w->frame.y + w->frame.height / 2};
+  EXPECT_EQ(session().window_at(centre), id);
+  ASSERT_TRUE(until([&] { return !session().reading(); }));
+  EXPECT_EQ(session().window_at(centre), std::nullopt);
+  mark_tiled(0);
+  EXPECT_TRUE(until([&] { return session().window_at(centre) == id; }));
+}
+
 TEST_F(X11Windows, PlacesTheOuterFrameExactlyAndXtermWithinItsIncrements) {
   auto [client, ids] = x.spawn_client({"--title", "placed", "--pos", "50,60", "--size", "300x200"});
   ASSERT_TRUE(x.wait_for_title("placed"));

@@ -1,7 +1,8 @@
 #pragma once
 // A test loop for the X backend: timers run in virtual time (the test moves the clock),
 // while watched descriptors (the X connection, the session bus) and work posted from
-// other threads are waited for for real, with poll and a limit, never with a sleep.
+// other threads are waited for for real, with poll and a limit, never with a sleep. Work
+// posted on the loop's own thread wakes nothing: the loop runs it before it next waits.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tovra_core/runtime/virtual_loop.h"
@@ -19,7 +22,7 @@ class XLoop final : public tovra_core::runtime::Loop {
  public:
   using Duration = tovra_core::runtime::Duration;
 
-  XLoop() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  XLoop() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), owner_(std::this_thread::get_id()) {}
   ~XLoop() override { close(wake_); }
 
   tovra_core::runtime::Instant now() const override { return inner_.now(); }
@@ -30,6 +33,10 @@ class XLoop final : public tovra_core::runtime::Loop {
   void cancel_timer(tovra_core::runtime::TimerId id) override { inner_.cancel_timer(id); }
   void post(std::function<void()> work) override {
     inner_.post(std::move(work));
+    if (std::this_thread::get_id() == owner_) {
+      posted_here_ = true;
+      return;
+    }
     const std::uint64_t one = 1;
     [[maybe_unused]] auto n = write(wake_, &one, sizeof one);
   }
@@ -46,17 +53,20 @@ class XLoop final : public tovra_core::runtime::Loop {
   std::optional<int> quit_status() const { return inner_.quit_status(); }
 
   // Runs posted work and due timers, then waits up to `limit` for a watched descriptor
-  // or a post and handles it. Returns false when nothing arrived in time.
+  // or a post from another thread and handles it; work posted on this thread since the
+  // last wait counts as arrived (it has run, and the turn only looks at the descriptors
+  // without waiting). Returns false when nothing arrived in time.
   bool turn(std::chrono::milliseconds limit) {
     inner_.run_until_idle();
+    const bool posted = std::exchange(posted_here_, false);
     std::vector<pollfd> fds{{wake_, POLLIN, 0}};
     std::vector<tovra_core::runtime::WatchId> ids{0};
     for (const auto& [id, w] : watches_) {
       fds.push_back({w.first, POLLIN, 0});
       ids.push_back(id);
     }
-    const int ready = poll(fds.data(), fds.size(), static_cast<int>(limit.count()));
-    if (ready <= 0) return false;
+    const int ready = poll(fds.data(), fds.size(), posted ? 0 : static_cast<int>(limit.count()));
+    if (ready <= 0) return posted;
     if (fds[0].revents) {
       std::uint64_t count;
       [[maybe_unused]] auto n = read(wake_, &count, sizeof count);
@@ -69,7 +79,7 @@ class XLoop final : public tovra_core::runtime::Loop {
         readable();
       }
     }
-    inner_.run_until_idle();
+    inner_.run_until_idle();  // what it posts stays counted: the next turn does not wait
     return true;
   }
 
@@ -87,7 +97,9 @@ class XLoop final : public tovra_core::runtime::Loop {
 
  private:
   tovra_core::runtime::VirtualLoop inner_;
-  int wake_;
+  int wake_;  // written by posts from other threads
+  std::thread::id owner_;
+  bool posted_here_ = false;  // work was posted on this thread since the last wait
   tovra_core::runtime::WatchId next_ = 1;
   std::map<tovra_core::runtime::WatchId, std::pair<int, std::function<void()>>> watches_;
 };

@@ -33,10 +33,13 @@ Session::Session(std::unique_ptr<Connection> connection, std::int32_t own_pid)
   idle_ = connection_->add_idle([this] { on_idle(); });
   read_manager();
   // Learn the clients there are now, without reporting them as new.
-  refresh_root();
+  refresh_root(RootRead(*connection_));
   pending_.clear();
-  connection_->sync();  // the window manager's answer is in: take it now
+  send_owed_rest();
+  connection_->sync();  // the window manager's answer and every client's rest are in: take them now
   manager();
+  collect();
+  pending_.clear();
 }
 
 Session::~Session() {
@@ -45,19 +48,31 @@ Session::~Session() {
 }
 
 const Snapshot& Session::snapshot() {
-  if (root_stale_) refresh_root();
   if (clients_stale_) {
     clients_stale_ = false;
     stale_.clear();
     reads_.clear();
+    rest_owed_.clear();  // owed again below, for every client
+    // The monitors' and the root's reads go out with the clients' first sweep, in one
+    // round trip: the clients known now are read again, then the root's client list adds
+    // the new ones and drops the gone.
+    if (!monitors_ && !monitors_asked_.held()) monitors_asked_ = ask_monitors(*connection_);
+    std::optional<RootRead> root;
+    if (root_stale_) root.emplace(*connection_);
     std::vector<xcb_window_t> ids;
     for (const auto& [id, group] : groups_) ids.push_back(id);
-    desktop_.by_id.clear();
+    // The first sweep replaces every record; until the second sweep's replies are in, a
+    // record keeps the rest it had.
+    auto older = std::exchange(desktop_.by_id, {});
     for (auto& client : read_clients(*connection_, ids)) {
       const auto id = client.id;
+      if (auto found = older.find(id); found != older.end()) client.keep_rest(found->second);
       desktop_.by_id.emplace(id, std::move(client));
     }
+    owe_rest(ids);
+    if (root) refresh_root(std::move(*root));
   } else {
+    if (root_stale_) refresh_root(RootRead(*connection_));
     const bool polled = reads_.waiting() || !root_reads_.empty();
     collect();
     // Looking for replies outside a drain may have queued events: one more drain takes them.
@@ -69,10 +84,19 @@ const Snapshot& Session::snapshot() {
 void Session::collect() {
   collect_root();
   const auto& a = connection_->atoms();
-  reads_.collect(desktop_.by_id, [this, &a](xcb_window_t window, xcb_atom_t field) {
+  reads_.collect(desktop_.by_id, [this, &a](const Client& client, xcb_atom_t field, bool sweep) {
+    const auto window = client.id;
     const auto pid = pid_of(window);
     if (!pid) return;
-    if (field == a._NET_WM_STRUT || field == a._NET_WM_STRUT_PARTIAL) {
+    const bool strut = field == a._NET_WM_STRUT || field == a._NET_WM_STRUT_PARTIAL;
+    if (sweep) {
+      // A second sweep changes nothing the model lists: the screens change when a dock's
+      // strut came in, and a placement that waited for the rest goes out.
+      if (strut && !client.strut.empty()) note(Change::screens_changed());
+      if (client.rest_read) follow_placement(window);
+      return;
+    }
+    if (strut) {
       note(Change::screens_changed());
       return;
     }
@@ -83,14 +107,19 @@ void Session::collect() {
 }
 
 const std::vector<Monitor>& Session::monitors() {
-  if (!monitors_) monitors_ = read_monitors(*connection_);
+  if (!monitors_) monitors_ = read_monitors(*connection_, monitor_names_, std::move(monitors_asked_));
   return *monitors_;
+}
+
+void Session::forget_monitors() {
+  monitors_.reset();
+  monitors_asked_ = {};  // an answer on its way may predate the change
 }
 
 void Session::invalidate() {
   root_stale_ = true;
   clients_stale_ = true;
-  monitors_.reset();
+  forget_monitors();
 }
 
 std::optional<std::int32_t> Session::pid_of(xcb_window_t window) const {
@@ -143,7 +172,7 @@ bool Session::any_fullscreen() const {
                      [&a](const auto& entry) { return is_fullscreen(entry.second, a); });
 }
 
-void Session::refresh_root() {
+void Session::refresh_root(RootRead read) {
   // This read is newer than any on its way: theirs are dropped, what they were to report
   // is reported now.
   std::vector<RootNotes> superseded;
@@ -151,7 +180,7 @@ void Session::refresh_root() {
   root_reads_.clear();
   superseded.push_back(std::exchange(root_notes_, {}));
   root_stale_ = root_changed_ = false;
-  apply_root(read_root(*connection_));
+  apply_root(read.take());
   for (const auto& notes : superseded) note_root(notes);
 }
 
@@ -216,6 +245,9 @@ void Session::follow_client_list() {
   // Select first, then read: a change between the two is then never missed.
   for (auto w : candidates) select_client_events(w);
   auto clients = read_clients(*connection_, candidates);
+  std::vector<xcb_window_t> read;
+  for (const auto& client : clients) read.push_back(client.id);
+  owe_rest(read);
   // A window that claims our pid from outside every range we know may be one of a
   // connection we opened since: learn our connections again before deciding.
   if (std::any_of(clients.begin(), clients.end(),
@@ -259,7 +291,6 @@ void Session::add_clients(std::vector<Client> clients, std::set<std::int32_t> pi
     if (pids_known.insert(pid).second) {
       icon_reads_.emplace(id, request_property(connection_->get(), id, connection_->atoms()._NET_WM_ICON));
     }
-    if (!client.strut.empty()) note(Change::screens_changed());  // a dock arrived
     groups_.emplace(id, pid);
     desktop_.by_id.insert_or_assign(id, std::move(client));
     note(Change::windows_changed(pid));
@@ -298,7 +329,7 @@ void Session::on_root_property(xcb_atom_t property) {
   } else if (property == a._NET_WORKAREA || property == a._NET_SUPPORTING_WM_CHECK) {
     if (property == a._NET_SUPPORTING_WM_CHECK) read_manager();  // another window manager
     root_changed_ = true;
-    monitors_.reset();
+    forget_monitors();
     report(Change::screens_changed());
   }
 }
@@ -353,7 +384,7 @@ void Session::on_configure(const xcb_configure_notify_event_t& e, bool sent) {
     // replaced. Space ids are made from the monitors, so the Spaces (and every
     // window's Spaces) change with them.
     root_changed_ = true;
-    monitors_.reset();
+    forget_monitors();
     note(Change::screens_changed());
     note(Change::space_changed());
     return;
@@ -383,11 +414,23 @@ void Session::on_configure(const xcb_configure_notify_event_t& e, bool sent) {
   confirm_placement(e);
 }
 
+void Session::owe_rest(std::span<const xcb_window_t> windows) {
+  rest_owed_.insert(rest_owed_.end(), windows.begin(), windows.end());
+  connection_->replies_read();  // a turn to send it in
+}
+
+void Session::send_owed_rest() {
+  if (rest_owed_.empty()) return;
+  reads_.send_rest(rest_owed_);
+  rest_owed_.clear();
+}
+
 void Session::on_idle() {
   manager();  // the window manager's answer, once it is in
   // What has arrived first, then the new reads: a read just sent has no reply yet, and
   // looking for one would only cost a read of the socket.
   collect();
+  send_owed_rest();
   if (root_changed_) send_root_read();
   if (!stale_.empty()) {
     reads_.send(stale_);

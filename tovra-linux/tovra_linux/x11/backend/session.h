@@ -11,7 +11,8 @@
 // Main thread only. Every read gives empty or absent values when the server does not
 // answer; no call blocks longer than one pipelined round trip. On the change path the
 // only wait is the first read of ids new to the client list (whether each is a client,
-// then the new clients in full: one pipelined sweep each).
+// then the first sweep of the new clients: one pipelined sweep each); their second sweep
+// (see Client) is applied as its replies arrive.
 #include <deque>
 #include <functional>
 #include <map>
@@ -55,8 +56,13 @@ class Session {
   const Snapshot& snapshot();
   // The monitors, re-read after RandR changes. Never empty.
   const std::vector<Monitor>& monitors();
-  // Forgets every cached read: the next read takes the whole desktop from the server.
+  // Forgets every cached read: the next read takes the whole desktop from the server
+  // (each record's second sweep is then on its way; until it is in, a record keeps the
+  // rest it had).
   void invalidate();
+  // True while reads of client records are on their way: a second sweep, or fields that
+  // events made stale.
+  bool reading() const { return reads_.waiting() || !rest_owed_.empty(); }
 
   // The group pid of a tracked client, absent for one we never saw.
   std::optional<std::int32_t> pid_of(xcb_window_t window) const;
@@ -149,9 +155,9 @@ class Session {
     RootRead read;
     RootNotes notes;
   };
-  // Reads the root's part of the desktop now (waiting for it, in place of any read on its
-  // way), then follows it (apply_root).
-  void refresh_root();
+  // Takes a read of the root's part of the desktop (waiting for it, in place of any read
+  // on its way), then follows it (apply_root).
+  void refresh_root(RootRead read);
   // Sends a read of the root after events changed it; collect_root applies it once its
   // replies are in, without waiting for them.
   void send_root_read();
@@ -167,6 +173,13 @@ class Session {
   bool drop_unlisted(const std::set<xcb_window_t>& listed);
   void add_clients(std::vector<Client> clients, std::set<std::int32_t> pids_known);
   void follow_active();
+  // Drops the monitors read, and any read of them on its way.
+  void forget_monitors();
+  // The second sweep of clients whose first sweep was just read: sent at the end of the
+  // turn (on_idle), after whoever asked for the first has listed them, so that the
+  // server's work on it does not compete with theirs; applied as its replies arrive.
+  void owe_rest(std::span<const xcb_window_t> windows);
+  void send_owed_rest();
   // True when a listed client is full screen.
   bool any_fullscreen() const;
   void select_client_events(xcb_window_t window);
@@ -224,12 +237,15 @@ class Session {
   std::deque<PendingRoot> root_reads_;  // reads of the root on their way, oldest first
   bool clients_stale_ = false;  // every record is to be read again (after invalidate)
   StaleFields stale_;           // the fields that this batch of events made stale
-  FieldReads reads_;            // the reads of stale fields on their way
+  FieldReads reads_;            // the reads of stale fields and second sweeps on their way
+  std::vector<xcb_window_t> rest_owed_;  // clients whose second sweep is still to be sent
   XSettings xsettings_;         // the desktop's settings (the icon theme), read ahead
   // The _NET_WM_ICON of each application's first window, asked for when the window
   // arrives and taken by icon_png.
   std::map<xcb_window_t, PendingProperty> icon_reads_;
   std::optional<std::vector<Monitor>> monitors_;
+  MonitorsAsked monitors_asked_;  // the monitors asked for ahead of monitors()
+  MonitorNames monitor_names_;
   std::unique_ptr<DesktopEntries> entries_;
   std::map<xcb_window_t, std::int32_t> groups_;  // the clients we follow, and their application's pid
   std::set<xcb_window_t> rejected_;  // ids in the client list that are no clients (client_windows)

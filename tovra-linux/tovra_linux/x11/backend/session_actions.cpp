@@ -90,6 +90,9 @@ const Session::Manager& Session::manager() {
 }
 
 bool Session::movable(const Client& client) {
+  // Before its second sweep is in, a client is taken as neither marked tiled nor floating
+  // and as allowing every action: movable, except under a manager that tiles every
+  // window it is not told floats (i3). A placement of it waits for the sweep (place).
   const auto& m = manager();
   const auto& a = connection_->atoms();
   if (client.tiling || (m.tiles && !client.floating)) return false;
@@ -150,7 +153,9 @@ void Session::place(xcb_window_t window, const platform::Frame& target) {
     ++p.requests;
   }
   if (p.awaiting_state && !is_maximized && !settling(window)) p.awaiting_state = false;  // left it meanwhile
-  if (!p.awaiting_state) send_placement(window, target);
+  // The geometry depends on the client's gravity, read in its second sweep: a client
+  // placed before that is in is placed once it is (follow_placement).
+  if (!p.awaiting_state && (!client || client->rest_read)) send_placement(window, target);
 }
 
 void Session::unmaximize(xcb_window_t window) {
@@ -167,7 +172,7 @@ void Session::follow_placement(xcb_window_t window) {
   if (found == placements_.end() || settling(window)) return;
   auto& p = found->second;
   const auto* client = desktop_.find(window);
-  if (!client) return;
+  if (!client || !client->rest_read) return;
   if (p.awaiting_state) {
     // Any change of the state (another one, such as focus, set before the manager took
     // our message) reads the state; the wait ends when the maximized state is gone.

@@ -42,6 +42,8 @@ const DesktopEntry* Session::entry(const std::string& id) { return entries().fin
 std::optional<Client> Session::read_one(xcb_window_t window) {
   auto clients = read_clients(*connection_, std::span<const xcb_window_t>(&window, 1));
   if (clients.empty()) return std::nullopt;
+  // The first sweep only: the rest, which events keep current, is the record's.
+  if (const auto* known = desktop_.find(window)) clients.front().keep_rest(*known);
   return std::move(clients.front());
 }
 

@@ -18,15 +18,20 @@ constexpr std::uint32_t kListLength = 64;
 constexpr std::uint32_t kSizeHintsLength = 18;
 constexpr std::uint32_t kWinGravityHint = 1u << 9;
 
-// One followed property of a client: how much of it is read, and where its value goes.
+// Which of a client's two sweeps reads a property.
+enum class Pass : bool { First, Rest };
+
+// One followed property of a client: how much of it is read, in which sweep, and where
+// its value goes.
 struct Field {
   xcb_atom_t Atoms::*atom;  // null for the predefined atoms below
   xcb_atom_t predefined;
   std::uint32_t length;
   void (*apply)(Client&, const xcb_get_property_reply_t*, const Atoms&);
+  Pass pass = Pass::First;
 };
 
-const Field kFields[] = {
+constexpr Field kFields[] = {
     {&Atoms::_NET_WM_NAME, XCB_ATOM_NONE, kTextLength,
      [](Client& c, const xcb_get_property_reply_t* r, const Atoms& a) { c.net_name = text(r, a.UTF8_STRING); }},
     {nullptr, XCB_ATOM_WM_NAME, kTextLength,
@@ -43,8 +48,6 @@ const Field kFields[] = {
      }},
     {&Atoms::_NET_WM_WINDOW_TYPE, XCB_ATOM_NONE, kListLength,
      [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.types = cardinals(r); }},
-    {nullptr, XCB_ATOM_WM_TRANSIENT_FOR, 1,
-     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.transient = cardinal(r).value_or(0) != 0; }},
     {&Atoms::_NET_WM_STATE, XCB_ATOM_NONE, kListLength,
      [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.states = cardinals(r); }},
     {&Atoms::_NET_WM_DESKTOP, XCB_ATOM_NONE, 1,
@@ -58,21 +61,21 @@ const Field kFields[] = {
        c.extents = e.size() >= 4 ? std::array<std::uint32_t, 4>{e[0], e[1], e[2], e[3]} : std::array<std::uint32_t, 4>{};
      }},
     {&Atoms::_NET_WM_STRUT_PARTIAL, XCB_ATOM_NONE, 12,
-     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.strut_partial = cardinals(r); }},
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.strut_partial = cardinals(r); }, Pass::Rest},
     {&Atoms::_NET_WM_STRUT, XCB_ATOM_NONE, 4,
-     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.strut_full = cardinals(r); }},
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.strut_full = cardinals(r); }, Pass::Rest},
     {&Atoms::_NET_WM_ALLOWED_ACTIONS, XCB_ATOM_NONE, kListLength,
-     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.allowed = cardinals(r); }},
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.allowed = cardinals(r); }, Pass::Rest},
     {nullptr, XCB_ATOM_WM_NORMAL_HINTS, kSizeHintsLength,
      [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) {
        const auto h = cardinals(r);
        const auto flags = h.size() == kSizeHintsLength ? h[0] : 0;
        c.gravity = (flags & kWinGravityHint) && h[17] != 0 ? h[17] : kNorthWestGravity;
-     }},
+     }, Pass::Rest},
     {&Atoms::HLWM_TILING_WINDOW, XCB_ATOM_NONE, 1,
-     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.tiling = cardinal(r).value_or(0) != 0; }},
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.tiling = cardinal(r).value_or(0) != 0; }, Pass::Rest},
     {&Atoms::I3_FLOATING_WINDOW, XCB_ATOM_NONE, 1,
-     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.floating = cardinal(r).value_or(0) != 0; }},
+     [](Client& c, const xcb_get_property_reply_t* r, const Atoms&) { c.floating = cardinal(r).value_or(0) != 0; }, Pass::Rest},
 };
 
 xcb_atom_t atom_of(const Field& field, const Atoms& atoms) {
@@ -152,9 +155,13 @@ void derive_extents(Connection& connection, std::vector<Client*> clients) {
   }
 }
 
+// How many of kFields the first sweep reads.
+constexpr std::size_t kFirstCount =
+    std::count_if(std::begin(kFields), std::end(kFields), [](const Field& f) { return f.pass == Pass::First; });
+
 struct Cookies {
   PendingProperty pid;
-  std::vector<PendingProperty> fields;  // in the order of kFields
+  std::array<PendingProperty, kFirstCount> fields;
   PlaceCookies place;
 };
 
@@ -168,6 +175,17 @@ bool Client::has_type(xcb_atom_t type) const { return std::find(types.begin(), t
 
 bool Client::allows(xcb_atom_t action) const {
   return std::find(allowed.begin(), allowed.end(), action) != allowed.end();
+}
+
+void Client::keep_rest(const Client& older) {
+  strut_partial = older.strut_partial;
+  strut_full = older.strut_full;
+  allowed = older.allowed;
+  gravity = older.gravity;
+  tiling = older.tiling;
+  floating = older.floating;
+  rest_read = older.rest_read;
+  settle();
 }
 
 void Client::settle() {
@@ -201,11 +219,15 @@ std::vector<Client> read_clients(Connection& connection, std::span<const xcb_win
   std::vector<Cookies> cookies;
   cookies.reserve(windows.size());
   for (auto w : windows) {
-    Cookies k{request_property(c, w, a._NET_WM_PID, 1), {}, {}};
-    for (const auto& field : kFields) k.fields.push_back(request_property(c, w, atom_of(field, a), field.length));
+    auto& k = cookies.emplace_back();
+    k.pid = request_property(c, w, a._NET_WM_PID, 1);
+    std::size_t f = 0;
+    for (const auto& field : kFields) {
+      if (field.pass == Pass::First) k.fields[f++] = request_property(c, w, atom_of(field, a), field.length);
+    }
     k.place = request_place(connection, w);
-    cookies.push_back(std::move(k));
   }
+  xcb_flush(c);
   std::vector<Client> out;
   out.reserve(windows.size());
   std::vector<std::size_t> without_pid;
@@ -214,7 +236,10 @@ std::vector<Client> read_clients(Connection& connection, std::span<const xcb_win
     Client client;
     client.id = windows[i];
     auto pid = read_property(c, std::move(k.pid));
-    for (std::size_t f = 0; f < std::size(kFields); ++f) kFields[f].apply(client, read_property(c, std::move(k.fields[f])).get(), a);
+    std::size_t f = 0;
+    for (const auto& field : kFields) {
+      if (field.pass == Pass::First) field.apply(client, read_property(c, std::move(k.fields[f++])).get(), a);
+    }
     auto area = read_place(c, k.place, &client.border);
     if (!area) continue;  // gone
     if (auto p = cardinal(pid.get()); p && *p > 0 && *p <= 0x7FFFFFFF) client.pid = static_cast<std::int32_t>(*p);
@@ -251,6 +276,24 @@ std::vector<Client> read_clients(Connection& connection, std::span<const xcb_win
   }
   connection.replies_read();
   return out;
+}
+
+void FieldReads::send_rest(std::span<const xcb_window_t> windows) {
+  auto* c = connection_.get();
+  const auto& a = connection_.atoms();
+  for (auto window : windows) {
+    for (const auto& field : kFields) {
+      if (field.pass != Pass::Rest) continue;
+      Read& read = reads_.emplace_back();
+      read.window = window;
+      read.field = atom_of(field, a);
+      read.sweep = Sweep::Part;
+      read.requests[0] = {c, xcb_void_cookie_t{xcb_get_property(c, 0, window, read.field, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                                                 field.length).sequence}};
+    }
+    if (!reads_.empty() && reads_.back().window == window) reads_.back().sweep = Sweep::Last;
+  }
+  xcb_flush(c);
 }
 
 void FieldReads::send(const StaleFields& stale) {
@@ -302,6 +345,7 @@ bool FieldReads::apply(Read& read, Client& client) {
     if (!reply) return false;
     field_of(read.field, a)->apply(client, reply->type == XCB_ATOM_NONE ? nullptr : reply, a);
   }
+  if (read.sweep == Sweep::Last) client.rest_read = true;
   client.settle();
   return true;
 }

@@ -1,5 +1,13 @@
 #pragma once
 // One managed client window as read from the server, and the pipelined read of many.
+//
+// A client is read in two sweeps. The first holds what the model lists and what tells a
+// window's place and Spaces (pid, titles, class, application id, type, state, desktop,
+// WM_STATE, frame extents, geometry and origin); the model hears of a new window as soon
+// as its replies are in. The second holds what only placement, the hold and the screens
+// use (struts, allowed actions, size hints, the tiling managers' marks); it is sent at the
+// end of the turn that read the first and applied, without a wait, when its replies
+// arrive (FieldReads).
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -39,7 +47,6 @@ struct Client {
   std::string class_name;              // WM_CLASS, second string
   std::string application_id;          // _GTK_APPLICATION_ID: the desktop entry's id
   std::vector<xcb_atom_t> types;       // _NET_WM_WINDOW_TYPE
-  bool transient = false;              // has WM_TRANSIENT_FOR
   std::vector<xcb_atom_t> states;      // _NET_WM_STATE
   std::optional<std::uint32_t> desktop;  // _NET_WM_DESKTOP
   std::optional<std::uint32_t> wm_state; // WM_STATE
@@ -55,6 +62,12 @@ struct Client {
   tovra_core::platform::Frame area;    // the client area in root coordinates
   std::uint32_t border = 0;            // the client's own border width, as the server has it
   tovra_core::platform::Frame frame;   // the outer frame: the area grown by the extents
+  // The second sweep's fields (struts, allowed actions, gravity, tiling marks) are in.
+  // Until then they hold their defaults: no strut, every action allowed, north-west
+  // gravity, neither tiled nor floating. The session's readers of them see those
+  // defaults (the window under a point, the screens), except a placement, which waits
+  // for them (the gravity decides where the window lands).
+  bool rest_read = false;
 
   bool has_state(xcb_atom_t state) const;
   bool has_type(xcb_atom_t type) const;
@@ -62,6 +75,9 @@ struct Client {
   // Works out the fields read from two sources (title, strut, frame) again, after a
   // change of any of them.
   void settle();
+  // Takes the second sweep's fields (and whether they were read) from an older record of
+  // the same window, for a record read again in the first sweep only.
+  void keep_rest(const Client& older);
 };
 
 // The ids of `windows` that can be managed clients, in their order, each once: not
@@ -70,18 +86,20 @@ struct Client {
 // per id, all sent before any reply is read.
 std::vector<xcb_window_t> client_windows(Connection& connection, std::span<const xcb_window_t> windows);
 
-// Reads every given window in one sweep: all requests are sent before any reply is
-// read. A window that vanished meanwhile is absent from the result; the order of the
-// result follows `windows`. Where the window manager announces no frame extents (i3),
-// they are taken from where the client lies in its frame: its ancestor just below the
-// root (one more sweep per level of the window tree).
+// Reads the first sweep of every given window: all requests are sent (and flushed once)
+// before any reply is read, and the replies are taken in order. A window that vanished
+// meanwhile is absent from the result; the order of the result follows `windows`. Where
+// the window manager announces no frame extents (i3), they are taken from where the
+// client lies in its frame: its ancestor just below the root (one more sweep per level
+// of the window tree). The records come back with `rest_read` false: FieldReads::send_rest
+// reads the rest.
 std::vector<Client> read_clients(Connection& connection, std::span<const xcb_window_t> windows);
 
 // The place of a client (its area in root coordinates), as distinct from its properties.
 inline constexpr xcb_atom_t kPlace = XCB_ATOM_NONE;
 
-// True for a property whose changes the client record follows (every property
-// `read_clients` reads except _NET_WM_PID, which a client sets once before mapping).
+// True for a property whose changes the client record follows (every property of the two
+// sweeps except _NET_WM_PID, which a client sets once before mapping).
 bool is_followed(xcb_atom_t property, const Atoms& atoms);
 
 // What of a client has changed: a followed property, or its place (kPlace).
@@ -96,11 +114,15 @@ class FieldReads {
 
   // Sends a read of every stale field (and flushes).
   void send(const StaleFields& stale);
+  // Sends the second sweep of each window (and flushes): a read of each of its fields,
+  // the last of which marks the record's rest as read when applied.
+  void send_rest(std::span<const xcb_window_t> windows);
 
   // Applies, in order, every read whose replies have arrived to its record in `clients`
-  // and calls `applied(window, field)` after each; stops at the first that is still on
-  // its way. A window without a record is skipped; one that vanished keeps its record as
-  // it was (its removal from the client list follows).
+  // and calls `applied(client, field, sweep)` after each (`sweep`: the read belongs to a
+  // second sweep rather than to an event); stops at the first that is still on its way.
+  // A window without a record is skipped; one that vanished keeps its record as it was
+  // (its removal from the client list follows).
   template <class Applied>
   void collect(std::map<xcb_window_t, Client>& clients, Applied applied) {
     while (!reads_.empty() && arrived(reads_.front())) {
@@ -108,7 +130,7 @@ class FieldReads {
       reads_.pop_front();
       auto found = clients.find(read.window);
       if (found == clients.end()) continue;
-      if (apply(read, found->second)) applied(read.window, read.field);
+      if (apply(read, found->second)) applied(found->second, read.field, read.sweep != Sweep::None);
     }
   }
 
@@ -128,9 +150,12 @@ class FieldReads {
   }
 
  private:
+  // Whether a read belongs to a second sweep, and whether it is the window's last one.
+  enum class Sweep : std::uint8_t { None, Part, Last };
   struct Read {
     xcb_window_t window = 0;
     xcb_atom_t field = kPlace;
+    Sweep sweep = Sweep::None;
     // The requests (the second only for a place), held until their replies arrive; a
     // reply is null when the request failed (the window vanished).
     std::array<Pending<xcb_void_cookie_t>, 2> requests;

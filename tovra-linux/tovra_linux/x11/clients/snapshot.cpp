@@ -78,6 +78,4 @@ Snapshot RootRead::take() {
   return s;
 }
 
-Snapshot read_root(Connection& connection) { return RootRead(connection).take(); }
-
 }  // namespace tovra_linux::x11

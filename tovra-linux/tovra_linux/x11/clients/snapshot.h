@@ -64,7 +64,4 @@ class RootRead {
   std::array<PropertyReply, 7> replies_;
 };
 
-// Reads the root's part of the desktop in one round trip (a RootRead taken at once).
-Snapshot read_root(Connection& connection);
-
 }  // namespace tovra_linux::x11

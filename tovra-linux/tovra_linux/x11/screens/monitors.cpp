@@ -9,21 +9,27 @@
 namespace tovra_linux::x11 {
 namespace {
 
-std::vector<Monitor> from_randr_monitors(Connection& connection) {
+std::vector<Monitor> from_randr_monitors(Connection& connection, MonitorNames& known, MonitorsAsked asked) {
   auto* c = connection.get();
-  auto reply = own(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, connection.root(), 1), nullptr));
+  if (!asked.held()) asked = ask_monitors(connection);
+  auto reply = own(xcb_randr_get_monitors_reply(c, asked.take(), nullptr));
   if (!reply) return {};
   std::vector<Monitor> out;
-  std::vector<xcb_get_atom_name_cookie_t> names;
+  std::vector<std::pair<std::size_t, xcb_get_atom_name_cookie_t>> names;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
     const auto* info = it.data;
     out.push_back({info->name, {}, {double(info->x), double(info->y), double(info->width), double(info->height)},
                    info->primary != 0});
-    names.push_back(xcb_get_atom_name(c, info->name));
+    if (auto name = known.find(info->name); name != known.end()) {
+      out.back().name = name->second;
+    } else {
+      names.emplace_back(out.size() - 1, xcb_get_atom_name(c, info->name));
+    }
   }
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (auto name = own(xcb_get_atom_name_reply(c, names[i], nullptr))) {
-      out[i].name.assign(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+  for (auto& [index, cookie] : names) {
+    if (auto name = own(xcb_get_atom_name_reply(c, cookie, nullptr))) {
+      out[index].name.assign(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+      known.emplace(out[index].id, out[index].name);
     }
   }
   return out;
@@ -50,9 +56,15 @@ std::vector<Monitor> from_crtcs(Connection& connection) {
 
 }  // namespace
 
-std::vector<Monitor> read_monitors(Connection& connection) {
+MonitorsAsked ask_monitors(Connection& connection) {
+  if (!connection.extensions().randr) return {};
+  auto* c = connection.get();
+  return {c, xcb_randr_get_monitors(c, connection.root(), 1)};
+}
+
+std::vector<Monitor> read_monitors(Connection& connection, MonitorNames& names, MonitorsAsked asked) {
   std::vector<Monitor> monitors;
-  if (connection.extensions().randr) monitors = from_randr_monitors(connection);
+  if (connection.extensions().randr) monitors = from_randr_monitors(connection, names, std::move(asked));
   if (monitors.empty() && connection.extensions().randr) monitors = from_crtcs(connection);
   connection.replies_read();
   if (monitors.empty()) {
