@@ -106,8 +106,10 @@ std::vector<std::string> drag_path(int direction) {
 // chord (Ctrl+Shift held, no button) when `ours`, else with openbox's Alt + left-button
 // drag. The time from the end of the xdotool command that sent it (its last event) to
 // the window's frame standing at the place the drag leads to; absent when the frame is
-// not there within 10 s.
-std::optional<double> drag(Bench& b, bool ours) {
+// not there within 10 s. The benchmark's clock (our CPU) runs from the drag's first
+// event to the frame at its place.
+std::optional<double> drag(Bench& b, bool ours, benchmark::State& state) {
+  state.PauseTiming();
   b.settle();
   const auto f = b.frame();
   const int direction = f[0] + f[2] / 2 < kScreenWidth / 2 ? 1 : -1;
@@ -134,15 +136,18 @@ std::optional<double> drag(Bench& b, bool ours) {
     finished = true;
     b.loop.post([] {});
   });
+  state.ResumeTiming();
   const bool arrived = b.loop.run_until([&] { return finished && b.frame() == goal; }, std::chrono::seconds(10));
   sender.join();
   const auto took = std::chrono::duration<double>(Clock::now() - sent).count();
+  state.PauseTiming();
   if (ours) {
     b.x.run({"xdotool", "keyup", "ctrl+shift"});
     b.loop.run_until([&] { return !b.holding(); }, std::chrono::seconds(2));
   } else {
     b.x.run({"xdotool", "mouseup", "1", "keyup", "alt"});
   }
+  state.ResumeTiming();
   if (!arrived) {
     const auto at = b.frame();
     std::fprintf(stderr, "drag ended at (%d, %d), expected (%d, %d)\n", at[0], at[1], goal[0], goal[1]);
@@ -159,8 +164,8 @@ void BM_DragSettles(benchmark::State& state) {
     // openbox at times starts no move for an Alt+drag (the frame stays where it is, the
     // cause is openbox's): such a drag measures nothing and is tried again, up to three
     // times. Ours is never tried again.
-    auto took = drag(b, ours);
-    for (int tries = 1; !ours && !took && tries < 3; ++tries) took = drag(b, ours);
+    auto took = drag(b, ours, state);
+    for (int tries = 1; !ours && !took && tries < 3; ++tries) took = drag(b, ours, state);
     if (!took) {
       state.SkipWithError("the window did not reach the end of the drag");
       break;
