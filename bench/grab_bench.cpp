@@ -161,8 +161,8 @@ void BM_DragSettles(benchmark::State& state) {
   auto& b = bench();
   const bool ours = state.range(0) == 0;
   for (auto _ : state) {
-    // openbox at times starts no move for an Alt+drag (the frame stays where it is, the
-    // cause is openbox's): such a drag measures nothing and is tried again, up to three
+    // openbox at times starts no move for an Alt+drag: the frame stays where it was (the
+    // cause was not found). Such a drag measures nothing and is tried again, up to three
     // times. Ours is never tried again.
     auto took = drag(b, ours, state);
     for (int tries = 1; !ours && !took && tries < 3; ++tries) took = drag(b, ours, state);
