@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -160,6 +161,7 @@ std::optional<double> drag(Bench& b, bool ours, benchmark::State& state) {
 void BM_DragSettles(benchmark::State& state) {
   auto& b = bench();
   const bool ours = state.range(0) == 0;
+  std::vector<double> times;
   for (auto _ : state) {
     // openbox at times starts no move for an Alt+drag: the frame stays where it was (the
     // cause was not found). Such a drag measures nothing and is tried again, up to three
@@ -171,7 +173,15 @@ void BM_DragSettles(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(*took);
+    times.push_back(*took * 1e3);
   }
+  // The mean hides how the drags spread (a few drags wait long for a CPU): the fastest,
+  // the median and the slowest, in milliseconds.
+  if (times.empty()) return;
+  std::sort(times.begin(), times.end());
+  state.counters["min_ms"] = times.front();
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["max_ms"] = times.back();
 }
 BENCHMARK(BM_DragSettles)->Arg(0)->Arg(1)->ArgNames({"openbox"})->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

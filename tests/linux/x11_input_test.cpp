@@ -118,10 +118,10 @@ TEST_F(X11Input, RawPointerEventsArriveOnlyWhileAPointerObserverExists) {
   connection.remove_listener(listener);
 }
 
-// The place of relative motion is handed on by the very drain that reads its raw event,
-// with no reply waited for, and it is where the server has put the pointer, held at the
-// screen's edges too. A move the events do not show (an absolute XTEST move makes no raw
-// event) is corrected by the pointer query that follows.
+// With no pointer query in flight, the place of relative motion is handed on by the very
+// drain that reads its raw event, with no reply waited for, and it is where the server
+// has put the pointer, held at the screen's edges too. A move the events do not show (an
+// absolute XTEST move makes no raw event) is corrected by the pointer query that follows.
 TEST_F(X11Input, RelativeMotionIsHandedOnAsItIsReadAndTheQueryCorrectsIt) {
   auto& input = backend->input();
   ASSERT_TRUE(input.available());
@@ -156,6 +156,9 @@ TEST_F(X11Input, RelativeMotionIsHandedOnAsItIsReadAndTheQueryCorrectsIt) {
     int dx, dy;
   };
   for (const auto [dx, dy] : {Step{7, 5}, Step{-30, 12}, Step{2000, 0}, Step{-3, -2000}}) {
+    // The reply to the query of the last step is in and taken.
+    connection.sync();
+    loop.run_until_idle();
     after_motion.clear();
     x.run({"xdotool", "mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
     const auto real = pointer();

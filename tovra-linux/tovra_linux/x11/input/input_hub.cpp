@@ -283,9 +283,11 @@ void InputHub::on_idle() {
   take_devices_reply();
   take_pointer_reply();
   if (!pointer_wanted()) return;
-  // The place the events of this batch lead to, at once; the query that follows them
-  // corrects it.
-  if (const auto place = track_.place()) deliver(*place);
+  // The place the events read so far lead to: at once when no query is in flight, else
+  // with its reply, which corrects it. One place per round trip keeps a window manager
+  // from being sent moves faster than the server answers; sent after every batch, they
+  // queue up at the manager and the last one lands later.
+  if (const auto place = track_.place(); place && !pointer_query_.held()) deliver(*place);
   if (!moved_ || pointer_query_.held()) return;
   moved_ = false;
   query_pointer();

@@ -10,10 +10,11 @@
 //
 // Raw motion carries no pointer place either. The place of a relative device (a mouse, a
 // touchpad, the XTEST pointer) is followed from its raw motion, the transformed and
-// accelerated amounts the server moves the pointer by (PointerTrack), and handed on once
-// per batch of events read; after each batch the pointer is queried, one query in
-// flight, and the reply corrects the place (pointer barriers, a screen's dead areas,
-// motion of absolute devices or of devices not described yet). Nothing waits.
+// accelerated amounts the server moves the pointer by (PointerTrack). After a batch of
+// events the place is handed on at once and the pointer queried, one query in flight;
+// batches read while it is in flight are handed on with its reply, which corrects the
+// place (pointer barriers, a screen's dead areas, motion of absolute devices or of
+// devices not described yet) and includes their motion. Nothing waits.
 #include <xcb/xinput.h>
 
 #include <cstdint>
