@@ -183,8 +183,8 @@ bool Connection::drain() {
     event = own(xcb_poll_for_queued_event(connection_));
     if (!event) return true;
     if (loop_) {
-      // The work this batch posted (a hold's move request) goes first; the events read
-      // meanwhile are handed on by a drain posted after it.
+      // The work this batch posted (a hold's move request) runs first; the events read
+      // meanwhile are handed on by a drain posted to the loop.
       held_event_ = std::move(event);
       replies_read();
       return true;

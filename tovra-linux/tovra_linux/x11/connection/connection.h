@@ -4,9 +4,10 @@
 //
 // Event reading: the loop calls `drain` when the connection's descriptor is readable;
 // `drain` hands every queued event to the listeners, those read while it worked by one
-// more drain posted to the loop (after the work the first ones posted). A blocking reply read can pull
-// events into libxcb's queue without the descriptor becoming readable again, so every
-// code path that reads replies calls `replies_read`, which posts one more drain.
+// more drain posted to the loop (so the work the first ones posted runs in between). A
+// blocking reply read can pull events into libxcb's queue without the descriptor
+// becoming readable again, so every code path that reads replies calls `replies_read`,
+// which posts one more drain.
 //
 // Errors come in tiers: BadWindow, BadMatch and BadDrawable on a client mean the window
 // vanished or is not viewable and are ignored; any other error is one diagnostic line; a
