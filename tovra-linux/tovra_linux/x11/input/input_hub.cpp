@@ -4,6 +4,7 @@
 #include <xcb/xinput.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "tovra_linux/x11/connection/reply.h"
@@ -14,6 +15,26 @@ using tovra_core::platform::Input;
 using tovra_core::platform::InputMask;
 using tovra_core::platform::Modifiers;
 using tovra_core::platform::Point;
+
+namespace {
+
+// The reply to `pending` once it has arrived (empty for an error); absent, with the
+// request still pending, while it has not. Never waits.
+template <class R, class Cookie>
+std::optional<Reply<R>> arrived(xcb_connection_t* c, Pending<Cookie>& pending) {
+  if (!pending.held()) return std::nullopt;
+  const auto cookie = pending.take();
+  void* raw = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(c, cookie.sequence, &raw, &error)) {
+    pending = Pending<Cookie>(c, cookie);
+    return std::nullopt;
+  }
+  std::free(error);
+  return own(static_cast<R*>(raw));
+}
+
+}  // namespace
 
 class InputHub::Registration final : public tovra_core::platform::Observer {
  public:
@@ -229,19 +250,8 @@ void InputHub::query_pointer() {
 void InputHub::take_pointer_reply() {
   // One query in flight at a time; its reply is taken once it has arrived (this runs
   // after every drain), never waited for.
-  if (!pointer_query_.held()) return;
-  auto* c = connection_.get();
-  const auto cookie = pointer_query_.take();
-  void* raw = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  if (!xcb_poll_for_reply(c, cookie.sequence, &raw, &error)) {
-    pointer_query_ = Pending<xcb_query_pointer_cookie_t>(c, cookie);
-    return;
-  }
-  std::free(error);
-  if (auto pointer = own(static_cast<xcb_query_pointer_reply_t*>(raw))) {
-    track_.answered({double(pointer->root_x), double(pointer->root_y)});
-  }
+  const auto reply = arrived<xcb_query_pointer_reply_t>(connection_.get(), pointer_query_);
+  if (reply && *reply) track_.answered({double((*reply)->root_x), double((*reply)->root_y)});
 }
 
 void InputHub::query_devices() {
@@ -252,18 +262,9 @@ void InputHub::query_devices() {
 }
 
 void InputHub::take_devices_reply() {
-  if (!devices_query_.held()) return;
-  auto* c = connection_.get();
-  const auto cookie = devices_query_.take();
-  void* raw = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  if (!xcb_poll_for_reply(c, cookie.sequence, &raw, &error)) {
-    devices_query_ = Pending<xcb_input_xi_query_device_cookie_t>(c, cookie);
-    return;
-  }
-  std::free(error);
-  auto reply = own(static_cast<xcb_input_xi_query_device_reply_t*>(raw));
-  if (!reply) return;
+  const auto arrival = arrived<xcb_input_xi_query_device_reply_t>(connection_.get(), devices_query_);
+  if (!arrival || !*arrival) return;
+  const auto& reply = *arrival;
   // A device moves the pointer relatively when both of its first two axes (x, y) are
   // relative; any other is followed by the queries alone.
   relative_.clear();
