@@ -6,9 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #include "linux/support/x_loop.h"
 #include "linux/support/x_session.h"
@@ -87,7 +91,10 @@ Bench& bench() {
   return b;
 }
 
-// The xdotool command of a 200-event drag by (200, 0), one point per event.
+constexpr std::chrono::milliseconds kDoubleClickGap{600};
+constexpr int kScreenWidth = 1280;  // the private Xvfb's
+
+// The xdotool command of a 200-event drag by (200 * direction, 0), one point per event.
 std::vector<std::string> drag_path(int direction) {
   std::vector<std::string> argv{"xdotool"};
   for (int i = 0; i < 200; ++i) {
@@ -96,48 +103,85 @@ std::vector<std::string> drag_path(int direction) {
   return argv;
 }
 
-// From the end of the xdotool command that sent the drag (its last event) to the
-// window's frame standing at the place the drag leads to. Argument 0: our move chord
-// (Ctrl+Shift held, no button); 1: openbox's Alt + left-button drag.
+// One drag of 200 events by 200 pixels, towards the middle of the screen: with our move
+// chord (Ctrl+Shift held, no button) when `ours`, else with openbox's Alt + left-button
+// drag. The time from the end of the xdotool command that sent it (its last event) to
+// the window's frame standing at the place the drag leads to; absent when the frame is
+// not there within 10 s. The benchmark's clock (our CPU) runs from the drag's first
+// event to the frame at its place.
+std::optional<double> drag(Bench& b, bool ours, benchmark::State& state) {
+  state.PauseTiming();
+  b.settle();
+  const auto f = b.frame();
+  const int direction = f[0] + f[2] / 2 < kScreenWidth / 2 ? 1 : -1;
+  b.pointer(f[0] + 100, f[1] + 60);
+  b.settle();
+  if (ours) {
+    b.x.run({"xdotool", "keydown", "ctrl+shift"});
+    b.loop.run_until([&] { return b.holding(); }, std::chrono::seconds(2));
+  } else {
+    // A press within openbox's double-click time (500 ms) of the last release is a
+    // double click, which starts no drag: let that time pass first.
+    b.loop.run_until([] { return false; }, kDoubleClickGap);
+    b.x.run({"xdotool", "keydown", "alt", "mousedown", "1"});
+  }
+  const std::array<int, 4> goal{f[0] + 200 * direction, f[1], f[2], f[3]};
+  // Our loop runs while xdotool sends the drag, as a running Tovra does beside the
+  // window manager: xdotool runs on its own thread, which notes its end and wakes the
+  // loop. The frame is checked only from then on.
+  std::atomic<bool> finished = false;
+  Clock::time_point sent;
+  std::thread sender([&] {
+    b.x.run(drag_path(direction));
+    sent = Clock::now();
+    finished = true;
+    b.loop.post([] {});
+  });
+  state.ResumeTiming();
+  const bool arrived = b.loop.run_until([&] { return finished && b.frame() == goal; }, std::chrono::seconds(10));
+  sender.join();
+  const auto took = std::chrono::duration<double>(Clock::now() - sent).count();
+  state.PauseTiming();
+  if (ours) {
+    b.x.run({"xdotool", "keyup", "ctrl+shift"});
+    b.loop.run_until([&] { return !b.holding(); }, std::chrono::seconds(2));
+  } else {
+    b.x.run({"xdotool", "mouseup", "1", "keyup", "alt"});
+  }
+  state.ResumeTiming();
+  if (!arrived) {
+    const auto at = b.frame();
+    std::fprintf(stderr, "drag ended at (%d, %d), expected (%d, %d)\n", at[0], at[1], goal[0], goal[1]);
+    return std::nullopt;
+  }
+  return took;
+}
+
+// Argument 0: our move chord; 1: openbox's Alt+drag.
 void BM_DragSettles(benchmark::State& state) {
   auto& b = bench();
   const bool ours = state.range(0) == 0;
-  int direction = 1;
+  std::vector<double> times;
   for (auto _ : state) {
-    state.PauseTiming();
-    b.settle();
-    const auto f = b.frame();
-    b.pointer(f[0] + 100, f[1] + 60);
-    b.settle();
-    if (ours) {
-      b.x.run({"xdotool", "keydown", "ctrl+shift"});
-      b.loop.run_until([&] { return b.holding(); }, std::chrono::seconds(2));
-    } else {
-      b.x.run({"xdotool", "keydown", "alt", "mousedown", "1"});
-    }
-    const std::array<int, 4> goal{f[0] + 200 * direction, f[1], f[2], f[3]};
-    b.x.run(drag_path(direction));
-    state.ResumeTiming();
-    const auto sent = Clock::now();
-    const bool arrived = b.loop.run_until([&] { return b.frame() == goal; }, std::chrono::seconds(5));
-    const auto took = std::chrono::duration<double>(Clock::now() - sent).count();
-    state.SetIterationTime(took);
-    state.PauseTiming();
-    if (ours) {
-      b.x.run({"xdotool", "keyup", "ctrl+shift"});
-      b.loop.run_until([&] { return !b.holding(); }, std::chrono::seconds(2));
-    } else {
-      b.x.run({"xdotool", "mouseup", "1", "keyup", "alt"});
-    }
-    direction = -direction;
-    state.ResumeTiming();
-    if (!arrived) {
-      const auto at = b.frame();
-      std::fprintf(stderr, "drag ended at (%d, %d), expected (%d, %d)\n", at[0], at[1], goal[0], goal[1]);
+    // openbox at times starts no move for an Alt+drag: the frame stays where it was (the
+    // cause was not found). Such a drag measures nothing and is tried again, up to three
+    // times. Ours is never tried again.
+    auto took = drag(b, ours, state);
+    for (int tries = 1; !ours && !took && tries < 3; ++tries) took = drag(b, ours, state);
+    if (!took) {
       state.SkipWithError("the window did not reach the end of the drag");
       break;
     }
+    state.SetIterationTime(*took);
+    times.push_back(*took * 1e3);
   }
+  // The mean hides how the drags spread (a few drags wait long for a CPU): the fastest,
+  // the median and the slowest, in milliseconds.
+  if (times.empty()) return;
+  std::sort(times.begin(), times.end());
+  state.counters["min_ms"] = times.front();
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["max_ms"] = times.back();
 }
 BENCHMARK(BM_DragSettles)->Arg(0)->Arg(1)->ArgNames({"openbox"})->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

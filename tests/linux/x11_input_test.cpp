@@ -2,6 +2,7 @@
 // away from the focused client.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -115,6 +116,60 @@ TEST_F(X11Input, RawPointerEventsArriveOnlyWhileAPointerObserverExists) {
   ASSERT_TRUE(move_then_key(300));
   EXPECT_EQ(motions, held);
   connection.remove_listener(listener);
+}
+
+// With no pointer query in flight, the place of relative motion is handed on by the very
+// drain that reads its raw event, with no reply waited for, and it is where the server
+// has put the pointer, held at the screen's edges too. A move the events do not show (an
+// absolute XTEST move makes no raw event) is corrected by the pointer query that follows.
+TEST_F(X11Input, RelativeMotionIsHandedOnAsItIsReadAndTheQueryCorrectsIt) {
+  auto& input = backend->input();
+  ASSERT_TRUE(input.available());
+  auto& connection = session().connection();
+  x.run({"xdotool", "mousemove", "600", "400"});
+  std::vector<Point> points;
+  auto observer = input.observe_input(InputMask::PointerMoved, [&](const Input& i) { points.push_back(std::get<Point>(i)); });
+  ASSERT_TRUE(until([&] { return !points.empty() && points.back() == Point{600, 400}; }));
+
+  // The place handed on by the end of each drain that read raw motion (this idle work
+  // runs after the input hub's).
+  bool read_motion = false;
+  std::vector<Point> after_motion;
+  const auto listener = connection.add_listener([&](const xcb_generic_event_t& e) {
+    const auto& ge = reinterpret_cast<const xcb_ge_generic_event_t&>(e);
+    read_motion |= (e.response_type & 0x7f) == XCB_GE_GENERIC && ge.extension == connection.extensions().xinput_opcode &&
+                   ge.event_type == XCB_INPUT_RAW_MOTION;
+  });
+  const auto idle = connection.add_idle([&] {
+    if (read_motion) after_motion.push_back(points.back());
+    read_motion = false;
+  });
+  const auto pointer = [&] {
+    auto* probe = x.probe();
+    auto reply = xcb_query_pointer_reply(probe, xcb_query_pointer(probe, x.root()), nullptr);
+    const Point at{double(reply->root_x), double(reply->root_y)};
+    std::free(reply);
+    return at;
+  };
+
+  struct Step {
+    int dx, dy;
+  };
+  for (const auto [dx, dy] : {Step{7, 5}, Step{-30, 12}, Step{2000, 0}, Step{-3, -2000}}) {
+    // The reply to the query of the last step is in and taken.
+    connection.sync();
+    loop.run_until_idle();
+    after_motion.clear();
+    x.run({"xdotool", "mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
+    const auto real = pointer();
+    ASSERT_TRUE(until([&] { return !after_motion.empty(); }));
+    EXPECT_EQ(after_motion.front(), real) << dx << ", " << dy;
+  }
+
+  x.run({"xdotool", "mousemove", "100", "100", "mousemove_relative", "--", "3", "4"});
+  EXPECT_TRUE(until([&] { return points.back() == Point{103, 104}; }));
+  connection.remove_listener(listener);
+  connection.remove_listener(idle);
 }
 
 }  // namespace

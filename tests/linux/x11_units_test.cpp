@@ -1,10 +1,13 @@
 // The X backend's pure parts: struts, text, icons, PNG, modifier keys, desktop entries,
-// grouping, Spaces over several monitors, and the change values of a notice.
+// grouping, Spaces over several monitors, the pointer followed from raw motion, and the
+// change values of a notice.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "tovra_linux/x11/applications/desktop_entry.h"
 #include "tovra_linux/x11/applications/grouping.h"
@@ -13,6 +16,7 @@
 #include "tovra_linux/x11/desktops/spaces.h"
 #include "tovra_linux/x11/icons/net_wm_icon.h"
 #include "tovra_linux/x11/input/modifier_keys.h"
+#include "tovra_linux/x11/input/pointer_track.h"
 #include "tovra_linux/x11/properties/properties.h"
 #include "tovra_linux/x11/screens/scaling.h"
 #include "tovra_linux/x11/screens/struts.h"
@@ -155,6 +159,50 @@ TEST(X11ModifierKeys, ComeFromTheKeyboardMapping) {
   EXPECT_EQ(m, (tovra_core::platform::Modifiers{false, false, true, true}));
   EXPECT_EQ(modifiers_of_mask(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1),
             (tovra_core::platform::Modifiers{true, true, false, false}));
+}
+
+TEST(X11PointerTrack, AReplyCountsTheMotionNumberedBeforeItsQueryAndWins) {
+  using tovra_core::platform::Point;
+  struct Case {
+    const char* what;
+    std::function<void(PointerTrack&)> events;
+    std::optional<Point> place;
+  };
+  const std::vector<Case> cases{
+      {"no place before the first reply", [](PointerTrack& t) { t.query_sent(10), t.moved_by(11, {5, 0}); },
+       std::nullopt},
+      {"motion before the query is in its reply",
+       [](PointerTrack& t) { t.query_sent(10), t.moved_by(9, {5, 0}), t.answered({100, 100}); }, Point{100, 100}},
+      {"motion from the query on is added to its reply",
+       [](PointerTrack& t) { t.query_sent(10), t.moved_by(10, {5, 0}), t.moved_by(12, {1, 2}), t.answered({100, 100}); },
+       Point{106, 102}},
+      {"motion after a reply moves the place",
+       [](PointerTrack& t) { t.query_sent(10), t.answered({100, 100}), t.moved_by(11, {-2.5, 3}); },
+       Point{97.5, 103}},
+      {"each step is held within the root",
+       [](PointerTrack& t) { t.query_sent(1), t.answered({190, 50}), t.moved_by(2, {20, -80}), t.moved_by(3, {-5, 0}); },
+       Point{194, 0}},
+      {"motion replayed on a reply is held within the root at each step",
+       [](PointerTrack& t) { t.query_sent(1), t.moved_by(1, {20, 0}), t.moved_by(1, {-5, 0}), t.answered({190, 50}); },
+       Point{194, 50}},
+      {"a reply contradicting the place wins",
+       [](PointerTrack& t) { t.query_sent(1), t.answered({10, 10}), t.moved_by(2, {5, 5}), t.query_sent(3), t.answered({40, 60}); },
+       Point{40, 60}},
+      {"motion of unknown amount leaves the reply as it is",
+       [](PointerTrack& t) { t.query_sent(10), t.moved_by(10, {5, 0}), t.moved_unknown(11), t.answered({100, 100}); },
+       Point{100, 100}},
+      {"sequence numbers wrap",
+       [](PointerTrack& t) { t.query_sent(0xfffffffe), t.moved_by(0xfffffffd, {9, 0}), t.moved_by(1, {3, 0}), t.answered({100, 100}); },
+       Point{103, 100}},
+      {"forgotten, nothing is known", [](PointerTrack& t) { t.query_sent(1), t.answered({10, 10}), t.forget(); },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    PointerTrack track;
+    track.set_bounds(200, 200);
+    c.events(track);
+    EXPECT_EQ(track.place(), c.place) << c.what;
+  }
 }
 
 TEST(X11Entries, ParsesTheMainGroupAndMatchesByClass) {

@@ -167,7 +167,7 @@ bool Connection::drain() {
   xcb_flush(connection_);
   // One read of the socket, then what it brought: a further read would find nothing, and
   // anything still unread keeps the descriptor readable for the next turn.
-  auto event = own(xcb_poll_for_event(connection_));
+  auto event = held_event_ ? std::move(held_event_) : own(xcb_poll_for_event(connection_));
   for (;;) {
     for (; event; event = own(xcb_poll_for_queued_event(connection_))) dispatch(*event);
     if (lost()) {
@@ -182,6 +182,13 @@ bool Connection::drain() {
     // Looking for replies reads the socket too, and may have queued more events.
     event = own(xcb_poll_for_queued_event(connection_));
     if (!event) return true;
+    if (loop_) {
+      // The work this batch posted (a hold's move request) runs first; the events read
+      // meanwhile are handed on by a drain posted to the loop.
+      held_event_ = std::move(event);
+      replies_read();
+      return true;
+    }
   }
 }
 

@@ -3,9 +3,11 @@
 // main thread through the runtime's loop, with its atoms and extension facts.
 //
 // Event reading: the loop calls `drain` when the connection's descriptor is readable;
-// `drain` hands every queued event to the listeners. A blocking reply read can pull
-// events into libxcb's queue without the descriptor becoming readable again, so every
-// code path that reads replies calls `replies_read`, which posts one more drain.
+// `drain` hands every queued event to the listeners, those read while it worked by one
+// more drain posted to the loop (so the work the first ones posted runs in between). A
+// blocking reply read can pull events into libxcb's queue without the descriptor
+// becoming readable again, so every code path that reads replies calls `replies_read`,
+// which posts one more drain.
 //
 // Errors come in tiers: BadWindow, BadMatch and BadDrawable on a client mean the window
 // vanished or is not viewable and are ignored; any other error is one diagnostic line; a
@@ -21,6 +23,7 @@
 
 #include "tovra_core/runtime/loop.h"
 #include "tovra_linux/x11/connection/atoms.h"
+#include "tovra_linux/x11/connection/reply.h"
 
 namespace tovra_linux::x11 {
 
@@ -69,7 +72,8 @@ class Connection {
   // The loop given to `attach`; null before.
   tovra_core::runtime::Loop* loop() const { return loop_; }
 
-  // Hands every event waiting on the connection to the listeners, in order. Returns
+  // Hands every event waiting on the connection to the listeners, in order; once attached
+  // to a loop, those read while it did so are handed on by a drain it posts. Returns
   // false once the connection is lost (after reporting it once).
   bool drain();
 
@@ -113,6 +117,7 @@ class Connection {
   tovra_core::runtime::WatchId watch_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool drain_posted_ = false;
+  Reply<xcb_generic_event_t> held_event_;  // read, not yet handed on: the next drain's first
   bool lost_reported_ = false;
   std::uint64_t next_listener_ = 1;
   std::map<std::uint64_t, Listener> listeners_;

@@ -6,9 +6,17 @@
 // rest wakes nobody.
 //
 // Modifier state is followed from the raw key codes of the modifier keys (raw events
-// carry no state), seeded from the pointer query when the first observer starts. Motion
-// is coalesced: after a batch of raw pointer events the pointer is queried, one query in
-// flight at a time, and its place is handed on when the reply arrives (nothing waits).
+// carry no state), seeded from the pointer query when the first observer starts.
+//
+// Raw motion carries no pointer place either. The place of a relative device (a mouse, a
+// touchpad, the XTEST pointer) is followed from its raw motion, the transformed and
+// accelerated amounts the server moves the pointer by (PointerTrack). After a batch of
+// events the place is handed on at once and the pointer queried, one query in flight;
+// batches read while it is in flight are handed on with its reply, which corrects the
+// place (pointer barriers, a screen's dead areas, motion of absolute devices or of
+// devices not described yet) and includes their motion. Nothing waits.
+#include <xcb/xinput.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +27,7 @@
 #include "tovra_linux/x11/connection/connection.h"
 #include "tovra_linux/x11/connection/reply.h"
 #include "tovra_linux/x11/input/modifier_keys.h"
+#include "tovra_linux/x11/input/pointer_track.h"
 
 namespace tovra_linux::x11 {
 
@@ -52,7 +61,18 @@ class InputHub {
   // Selects the raw pointer events exactly while a pointer observer exists.
   void follow_pointer_observers();
   void on_event(const xcb_generic_event_t& event);
+  void on_raw_key(const xcb_input_raw_key_press_event_t& raw, bool press);
+  void on_raw_motion(const xcb_input_raw_motion_event_t& raw);
   void on_idle();
+  // True while a pointer observer exists.
+  bool pointer_wanted() const;
+  // Sends a pointer query, replacing (and discarding) one in flight.
+  void query_pointer();
+  // Takes the pointer query's reply, if it has arrived, into the track.
+  void take_pointer_reply();
+  // Asks which devices move the pointer relatively, unless that is being asked already.
+  void query_devices();
+  void take_devices_reply();
   // Hands a pointer place to the pointer observers, unless it is the last one handed.
   void deliver(tovra_core::platform::Point point);
 
@@ -65,6 +85,9 @@ class InputHub {
   tovra_core::platform::Modifiers seeded_;  // modifiers held before we started, by mask
   bool moved_ = false;
   Pending<xcb_query_pointer_cookie_t> pointer_query_;  // the pointer query in flight
+  PointerTrack track_;
+  std::map<std::uint16_t, bool> relative_;  // by device id: moves the pointer relatively
+  Pending<xcb_input_xi_query_device_cookie_t> devices_query_;
   bool pointer_selected_ = false;
   std::optional<tovra_core::platform::Point> last_point_;  // the last one delivered
   std::uint64_t next_ = 1;
