@@ -100,10 +100,11 @@ bool open_foot(SwayServer& sway, const std::string& title) {
   return until_event(sway, [&] { return has_view(sway, title); });
 }
 
-// True once a screenshot of the output (starting at `left`, at `scale`) shows the
-// badges' red within the frame.
-bool shows_badge(const SwayServer& sway, const std::string& output, const json& frame, double left, int scale) {
-  const std::string shot = build_dir() + "/sway-badge.png";
+// True once a screenshot of the output (starting at `left`, at `scale`) shows, within
+// the frame, a pixel that `wanted` accepts.
+bool shows(const SwayServer& sway, const std::string& output, const json& frame, double left, int scale,
+           const std::function<bool(const QColor&)>& wanted) {
+  const std::string shot = build_dir() + "/sway-" + output + ".png";
   if (sway.run({"grim", "-o", output, shot}) != 0) return false;
   const QImage image(QString::fromStdString(shot));
   const int x0 = (frame["x"].get<int>() - int(left)) * scale;
@@ -111,12 +112,17 @@ bool shows_badge(const SwayServer& sway, const std::string& output, const json& 
   for (int y = y0; y < y0 + frame["height"].get<int>() * scale; ++y) {
     for (int x = x0; x < x0 + frame["width"].get<int>() * scale; ++x) {
       if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() > 230 && c.green() < 100 && c.blue() < 100) return true;
+      if (wanted(image.pixelColor(x, y))) return true;
     }
   }
   return false;
 }
+
+// The badges' red.
+bool badge_red(const QColor& c) { return c.red() > 230 && c.green() < 100 && c.blue() < 100; }
+
+// The panel's light material, against foot's near-black background.
+bool panel_drawn(const QColor& c) { return c.lightness() > 180; }
 
 TEST(SwayProgram, APanelAtTheEdgeOfEachOutputListsItsWindows) {
   // A session bus of the test's own, where foot's unread count is sent.
@@ -169,6 +175,13 @@ TEST(SwayProgram, APanelAtTheEdgeOfEachOutputListsItsWindows) {
   // No window of ours took the focus from the foot opened last.
   for (const auto& c : views(sway)) EXPECT_EQ(c.focused, c.name == "three") << c.name;
 
+  // The screenshot of both outputs once each panel has drawn its first frame.
+  for (const auto& c : panels(sway)) {
+    const bool second = c.rect["x"].get<double>() >= 1280;
+    EXPECT_TRUE(until_event(sway, [&] {
+      return shows(sway, second ? "HEADLESS-2" : "HEADLESS-1", c.rect, second ? 1280 : 0, second ? 2 : 1, panel_drawn);
+    })) << c.name;
+  }
   const std::string shot = build_dir() + "/sway-panels.png";
   EXPECT_EQ(sway.run({"grim", shot}), 0);
   EXPECT_TRUE(std::filesystem::file_size(shot) > 0);
@@ -185,7 +198,7 @@ TEST(SwayProgram, APanelAtTheEdgeOfEachOutputListsItsWindows) {
     if (c.rect["x"].get<double>() >= 1280) second_panel = c;
   }
   ASSERT_TRUE(second_panel);
-  EXPECT_TRUE(until_event(sway, [&] { return shows_badge(sway, "HEADLESS-2", second_panel->rect, 1280, 2); }));
+  EXPECT_TRUE(until_event(sway, [&] { return shows(sway, "HEADLESS-2", second_panel->rect, 1280, 2, badge_red); }));
   sd_bus_flush_close_unref(sender);
 
   // A second start on the same display hands over and ends: the running Tovra opens
