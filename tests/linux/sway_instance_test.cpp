@@ -12,20 +12,13 @@
 #include <future>
 #include <vector>
 
+#include "linux/support/instance_requests.h"
 #include "tovra_linux/sway/instance/instance.h"
 
 namespace {
 
 using tovra_linux::sway::Instance;
-
-constexpr int request_wait_ms = 5000;
-
-// The requests that reach `owner` within the wait; returns as soon as one arrives.
-int requests_arriving(Instance& owner) {
-  pollfd p{owner.descriptor(), POLLIN, 0};
-  if (poll(&p, 1, request_wait_ms) <= 0) return 0;
-  return owner.take_requests();
-}
+using tovra_test::requests_arriving;
 
 class SwayInstance : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <future>
 #include <vector>
 
+#include "linux/support/instance_requests.h"
 #include "linux/support/x_session.h"
 #include "tovra_core/runtime/diagnostics.h"
 #include "tovra_linux/x11/connection/reply.h"
@@ -16,15 +17,6 @@ namespace tovra_test {
 namespace {
 
 using tovra_linux::x11::Instance;
-
-constexpr int request_wait_ms = 5000;
-
-// The requests that reach `owner` within the wait; returns as soon as one arrives.
-int requests_arriving(Instance& owner) {
-  pollfd p{owner.descriptor(), POLLIN, 0};
-  if (poll(&p, 1, request_wait_ms) <= 0) return 0;
-  return owner.take_requests();
-}
 
 xcb_window_t owner_seen_by(const XSession& x) {
   auto reply = tovra_linux::x11::own(xcb_get_selection_owner_reply(

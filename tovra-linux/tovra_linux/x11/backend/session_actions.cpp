@@ -7,6 +7,7 @@
 
 #include "tovra_linux/x11/applications/grouping.h"
 #include "tovra_linux/x11/backend/session.h"
+#include "tovra_linux/x11/connection/arrived.h"
 #include "tovra_linux/x11/clients/window_test.h"
 
 namespace tovra_linux::x11 {
@@ -29,20 +30,6 @@ platform::Frame inside(const platform::Frame& frame, const std::array<std::uint3
           std::max(1.0, frame.height - e[2] - e[3])};
 }
 
-// The reply of a pending GetProperty once it has arrived, without waiting: absent while
-// it has not (the request stays pending), an empty reply after an error.
-std::optional<PropertyReply> arrived(xcb_connection_t* c, PendingProperty& pending) {
-  const auto cookie = pending.take();
-  void* raw = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  if (!xcb_poll_for_reply(c, cookie.sequence, &raw, &error)) {
-    pending = PendingProperty(c, cookie);
-    return std::nullopt;
-  }
-  std::free(error);
-  return own(static_cast<xcb_get_property_reply_t*>(raw));
-}
-
 }  // namespace
 
 void Session::read_manager() {
@@ -59,7 +46,7 @@ const Session::Manager& Session::manager() {
   auto* c = connection_->get();
   const auto& a = connection_->atoms();
   if (manager_.supported.held() && manager_.i3.held() && manager_.check.held()) {
-    auto supported = arrived(c, manager_.supported);
+    auto supported = arrived<xcb_get_property_reply_t>(c, manager_.supported);
     if (!supported) return manager_;  // the previous answer until the new one is in
     auto i3 = read_property(c, std::move(manager_.i3));  // sent before, so in as well
     auto check = read_property(c, std::move(manager_.check));
@@ -78,7 +65,7 @@ const Session::Manager& Session::manager() {
     connection_->replies_read();
   }
   if (manager_.name.held()) {
-    auto name = arrived(c, manager_.name);
+    auto name = arrived<xcb_get_property_reply_t>(c, manager_.name);
     if (!name) return manager_;
     manager_.awesome = text(name->get(), a.UTF8_STRING) == std::optional<std::string>("awesome");
     // The session bus is joined now, so that a gesture finds it ready.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "tovra_linux/x11/connection/arrived.h"
 #include "tovra_linux/x11/connection/reply.h"
 
 namespace tovra_linux::x11 {
@@ -15,26 +16,6 @@ using tovra_core::platform::Input;
 using tovra_core::platform::InputMask;
 using tovra_core::platform::Modifiers;
 using tovra_core::platform::Point;
-
-namespace {
-
-// The reply to `pending` once it has arrived (empty for an error); absent, with the
-// request still pending, while it has not. Never waits.
-template <class R, class Cookie>
-std::optional<Reply<R>> arrived(xcb_connection_t* c, Pending<Cookie>& pending) {
-  if (!pending.held()) return std::nullopt;
-  const auto cookie = pending.take();
-  void* raw = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  if (!xcb_poll_for_reply(c, cookie.sequence, &raw, &error)) {
-    pending = Pending<Cookie>(c, cookie);
-    return std::nullopt;
-  }
-  std::free(error);
-  return own(static_cast<R*>(raw));
-}
-
-}  // namespace
 
 class InputHub::Registration final : public tovra_core::platform::Observer {
  public:
